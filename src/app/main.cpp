@@ -1,0 +1,93 @@
+// stuntbike: the game, its headless runner and the preference support tool.
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <spdlog/spdlog.h>
+
+#include "PlatformTypes.h"
+#include "app/DataDir.h"
+#include "engine/World.h"
+#include "foundation/GameTypes.h"
+#include "prefs/PrefsCommand.h"
+#include "prefs/PrefsStore.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;
+    std::string scene;
+    double seconds = -1;
+    long frames = -1;
+    uint64_t seed = 1;
+    std::string logLevel = "info";
+};
+
+int runHeadless(const Options& o, const std::filesystem::path& dataDir) {
+    engine::WorldConfig cfg;
+    cfg.dataDir = dataDir;
+    cfg.seed = o.seed;
+    engine::World world(std::move(cfg));
+    engine::registerPlatformTypes(world.registry());
+    registerGameTypes(world.registry());
+
+    std::string err;
+    if (!world.scenes().loadBuildList(err)) {
+        spdlog::error("{}", err);
+        return 1;
+    }
+    const std::string scene = o.scene.empty() ? world.scenes().buildList().front() : o.scene;
+    if (!world.scenes().loadNow(scene, &err)) return 1;
+
+    constexpr float kDelta = 1.f / 60.f;
+    const auto wallStart = std::chrono::steady_clock::now();
+    long frame = 0;
+    for (;;) {
+        if (o.frames >= 0 && frame >= o.frames) break;
+        if (o.seconds >= 0 && world.time().unscaledTime + 1e-9 >= o.seconds) break;
+        if (world.platform().quitRequested) break;
+        world.step(kDelta);
+        ++frame;
+    }
+    world.sendApplicationQuit();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::cout << "ran " << frame << " frames: " << world.time().unscaledTime
+              << " simulated seconds in " << wall << " wall-clock seconds\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"stuntbike - a stunt motorbike game"};
+    Options o;
+    app.add_flag("--headless", o.headless, "run without a window, faster than real time");
+    app.add_option("--data-dir", o.dataDir, "folder of the saved data");
+    app.add_option("--scene", o.scene, "scene to start in (default: the first of the build list)");
+    auto* secOpt = app.add_option("--seconds", o.seconds, "run this many seconds, then exit");
+    app.add_option("--frames", o.frames, "run this many frames, then exit")->excludes(secOpt);
+    app.add_option("--seed", o.seed, "seed of the random numbers");
+    app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, off");
+
+    std::vector<std::string> prefsArgs;
+    auto* prefsCmd = app.add_subcommand("prefs", "read and write the saved preferences");
+    prefsCmd->add_option("args", prefsArgs, "list | get KEY | set KEY TYPE VALUE | delete KEY | clear")
+        ->required();
+    prefsCmd->add_option("--data-dir", o.dataDir, "folder of the saved data");
+
+    CLI11_PARSE(app, argc, argv);
+
+    spdlog::set_level(spdlog::level::from_str(o.logLevel));
+    const std::filesystem::path dataDir = resolveDataDir(o.dataDir);
+
+    if (*prefsCmd) {
+        auto store = prefs::PrefsStore::open(dataDir / "prefs.db");
+        return prefs::runPrefsCommand(*store, prefsArgs, std::cout, std::cerr);
+    }
+    if (!o.headless) {
+        spdlog::warn("the window front end is not built yet; running headless");
+    }
+    return runHeadless(o, dataDir);
+}

@@ -1,0 +1,7 @@
+#include "foundation/GameTypes.h"
+
+#include "foundation/FoundationTypes.h"
+
+void registerGameTypes(engine::Registry& reg) {
+    registerFoundationTypes(reg);
+}

@@ -1,0 +1,15 @@
+#include "PlatformTypes.h"
+
+#include "audio/AudioTypes.h"
+#include "render/RenderTypes.h"
+#include "ui/UiTypes.h"
+
+namespace engine {
+
+void registerPlatformTypes(Registry& reg) {
+    ui::registerUiTypes(reg);
+    render::registerRenderTypes(reg);
+    audio::registerAudioTypes(reg);
+}
+
+}  // namespace engine

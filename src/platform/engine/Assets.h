@@ -1,0 +1,88 @@
+#pragma once
+// Loaded data files under assets/, cached by their path relative to the
+// assets folder. An asset type T provides
+//   static std::shared_ptr<T> loadFrom(Assets&, const std::filesystem::path&, std::string& error);
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/FieldCodec.h"
+
+namespace engine {
+
+class Assets {
+public:
+    explicit Assets(std::filesystem::path root) : root_(std::move(root)) {}
+
+    const std::filesystem::path& root() const { return root_; }
+    // The file for a relative asset path; empty when it would leave the assets folder.
+    std::filesystem::path resolve(std::string_view relPath) const;
+
+    template <class T>
+    std::shared_ptr<const T> load(std::string_view relPath, std::string& error) {
+        const auto key = std::make_pair(std::type_index(typeid(T)), std::string(relPath));
+        if (auto it = cache_.find(key); it != cache_.end())
+            return std::static_pointer_cast<const T>(it->second);
+        const auto file = resolve(relPath);
+        if (file.empty()) {
+            error = "asset path '" + std::string(relPath) + "' is outside the assets folder";
+            return nullptr;
+        }
+        std::shared_ptr<T> a = T::loadFrom(*this, file, error);
+        if (a) cache_[key] = a;
+        return a;
+    }
+    void clear() { cache_.clear(); }
+
+private:
+    std::filesystem::path root_;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+};
+
+// Reads a whole JSON file; empty value and an error on failure.
+nlohmann::json readJsonFile(const std::filesystem::path& file, std::string& error);
+
+// A prefab-like tree of objects, instantiated at run time (bikes, courses, effects).
+struct Template {
+    std::string file;
+    nlohmann::json root;  // one object entry, as in a scene's "objects" array
+    static std::shared_ptr<Template> loadFrom(Assets&, const std::filesystem::path& file,
+                                              std::string& error);
+};
+
+// A field that names an asset: "templates/diamond.json".
+template <class T>
+struct AssetRef {
+    std::string path;
+    std::shared_ptr<const T> asset;
+    const T* get() const { return asset.get(); }
+    const T* operator->() const { return asset.get(); }
+    explicit operator bool() const { return static_cast<bool>(asset); }
+};
+
+template <class T>
+struct FieldCodec<AssetRef<T>> {
+    static void read(const nlohmann::json& j, AssetRef<T>& out, LoadContext& ctx);
+};
+
+}  // namespace engine
+
+#include "engine/World.h"
+
+template <class T>
+void engine::FieldCodec<engine::AssetRef<T>>::read(const nlohmann::json& j, AssetRef<T>& out,
+                                                   LoadContext& ctx) {
+    if (j.is_null()) {
+        out = {};
+        return;
+    }
+    if (!j.is_string()) ctx.fail("expected an asset path");
+    std::string err;
+    out.path = j.get<std::string>();
+    out.asset = ctx.world().assets().template load<T>(out.path, err);
+    if (!out.asset) ctx.fail(err);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A call set up in scene data: a button's click, press or release, or an
+// animation event. In JSON either "Type.Operation" (the component of that
+// type on the same object, else the first one in the scene) or
+// {"target": "Path/To/Object", "call": "Type.Operation", "arg": 3}.
+#include <string>
+#include <vector>
+
+#include "engine/FieldCodec.h"
+#include "engine/Registry.h"
+
+namespace engine {
+
+struct Binding {
+    Ref<GameObject> owner;   // object that holds the binding
+    Ref<GameObject> target;  // explicit target, if any
+    bool hasTarget = false;
+    std::string type;
+    std::string op;
+    Arg arg;
+
+    // Calls the operation; logs and does nothing when the target is gone.
+    void invoke() const;
+    std::string describe() const { return type + "." + op; }
+};
+
+using BindingList = std::vector<Binding>;
+void invokeAll(const BindingList& list);
+
+template <>
+struct FieldCodec<Binding> {
+    static void read(const nlohmann::json& j, Binding& out, LoadContext& ctx);
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// Device input as the game reads it: keys (with this-frame edges), named
+// axes, and the accelerometer. Backends (SDL, the test harness) write it.
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class Key : int {
+    Escape, Space, Return, Up, Down, Left, Right, W, A, S, D, P, M, F11, LeftShift, Count
+};
+
+class InputState {
+public:
+    void setKey(Key k, bool down) { cur_[static_cast<size_t>(k)] = down; }
+    void setAxis(std::string_view name, float v) { axes_[std::string(name)] = v; }
+    void setAcceleration(const Vec3& a) { accel_ = a; }
+
+    bool GetKey(Key k) const { return cur_[static_cast<size_t>(k)]; }
+    bool GetKeyDown(Key k) const { return cur_[idx(k)] && !prev_[idx(k)]; }
+    bool GetKeyUp(Key k) const { return !cur_[idx(k)] && prev_[idx(k)]; }
+    float GetAxis(std::string_view name) const {
+        auto it = axes_.find(name);
+        return it == axes_.end() ? 0.f : it->second;
+    }
+    Vec3 acceleration() const { return accel_; }
+
+    // Called by the World at the end of every frame.
+    void endFrame() { prev_ = cur_; }
+
+private:
+    static size_t idx(Key k) { return static_cast<size_t>(k); }
+    std::array<bool, static_cast<size_t>(Key::Count)> cur_{}, prev_{};
+    std::map<std::string, float, std::less<>> axes_;
+    Vec3 accel_{0.f, -1.f, 0.f};
+};
+
+// The running World's input, for game code.
+struct Input {
+    static bool GetKey(Key k);
+    static bool GetKeyDown(Key k);
+    static bool GetKeyUp(Key k);
+    static float GetAxis(std::string_view name);
+    static Vec3 acceleration();
+};
+
+}  // namespace engine

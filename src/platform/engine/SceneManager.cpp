@@ -1,0 +1,131 @@
+#include "engine/SceneManager.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/Assets.h"
+#include "engine/LoadContext.h"
+#include "engine/SceneLoader.h"
+#include "engine/World.h"
+
+namespace engine {
+
+bool Scenes::loadBuildList(std::string& error) {
+    const auto file = world_.assets().root() / "scenes" / "build.json";
+    nlohmann::json j = readJsonFile(file, error);
+    if (j.is_null()) return false;
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        error = file.string() + ": expected {\"scenes\": [names]}";
+        return false;
+    }
+    build_.clear();
+    for (auto& s : j["scenes"]) {
+        if (!s.is_string()) {
+            error = file.string() + ": scene names are strings";
+            return false;
+        }
+        build_.push_back(s.get<std::string>());
+    }
+    return true;
+}
+
+int Scenes::buildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < build_.size(); ++i)
+        if (build_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Scenes::LoadScene(std::string_view name) {
+    if (buildIndexOf(name) < 0) {
+        spdlog::error("LoadScene: '{}' is not in the build list", name);
+        return;
+    }
+    pending_ = std::string(name);
+}
+
+void Scenes::LoadScene(int index) {
+    if (index < 0 || index >= sceneCountInBuildSettings()) {
+        spdlog::error("LoadScene: no scene at build index {}", index);
+        return;
+    }
+    pending_ = build_[static_cast<size_t>(index)];
+}
+
+std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(std::string_view name) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (buildIndexOf(name) < 0) {
+        spdlog::error("LoadSceneAsync: '{}' is not in the build list", name);
+        return op;
+    }
+    async_ = op;
+    asyncName_ = std::string(name);
+    asyncReady_ = false;
+    return op;
+}
+
+bool Scenes::loadNow(std::string_view name, std::string* errorOut) {
+    std::string error;
+    const int index = buildIndexOf(name);
+    if (index < 0) {
+        error = "scene '" + std::string(name) + "' is not in the build list";
+    } else {
+        const auto file = world_.assets().root() / "scenes" / (std::string(name) + ".json");
+        nlohmann::json j = readJsonFile(file, error);
+        if (!j.is_null()) {
+            world_.beginConstruction();
+            try {
+                SceneLoader::buildScene(world_, j, file.string());
+            } catch (const LoadError& e) {
+                error = e.what();
+                world_.abandonConstruction();
+            }
+            if (error.empty()) {
+                // The new objects exist but are not awake yet: the old scene
+                // goes first, then the new one wakes.
+                world_.destroySceneObjects();
+                active_ = {std::string(name), index};
+                world_.resetLevelTime();
+                world_.endConstruction();
+            }
+        }
+    }
+    if (!error.empty()) {
+        spdlog::error("scene load failed: {}", error);
+        if (errorOut) *errorOut = error;
+        return false;
+    }
+    spdlog::debug("scene '{}' loaded", name);
+    return true;
+}
+
+void Scenes::endOfFrame() {
+    if (async_) {
+        if (!asyncReady_) {
+            asyncReady_ = true;  // the file is read on the frame after the request
+            async_->progress = 0.9f;
+        } else if (async_->allowSceneActivation) {
+            auto op = async_;
+            async_.reset();
+            pending_.clear();
+            loadNow(asyncName_);
+            op->progress = 1.f;
+            op->isDone = true;
+            return;
+        }
+    }
+    if (!pending_.empty()) {
+        const std::string name = std::move(pending_);
+        pending_.clear();
+        loadNow(name);
+    }
+}
+
+void SceneManager::LoadScene(std::string_view name) { World::current().scenes().LoadScene(name); }
+void SceneManager::LoadScene(int i) { World::current().scenes().LoadScene(i); }
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+    return World::current().scenes().LoadSceneAsync(name);
+}
+const SceneInfo& SceneManager::GetActiveScene() {
+    return World::current().scenes().GetActiveScene();
+}
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+#pragma once
+// The runtime: every live object, the clock, and the frame loop.
+//
+// One frame (World::step), in this order:
+//   1. Advance the clock: the real delta is capped at 1/3 s and scaled by the
+//      time scale.
+//   2. Start: components that were enabled since the last frame and have not
+//      started get Start(). (Run again after each physics step and before the
+//      frame update, so no component sees FixedUpdate or Update before Start.)
+//   3. Physics: fixed steps of 0.02 s while the accumulated scaled time allows
+//      (none while the time scale is 0). Each step: FixedUpdate on every
+//      component, then each system's fixedStep (the physics world steps and
+//      delivers the contacts it collected: trigger enter/leave, collision
+//      enter).
+//   4. Update on every component.
+//   5. Routines whose wait is over resume; due delayed calls (Invoke) run.
+//   6. LateUpdate on every component.
+//   7. Draw: each system's draw (renderer, audio mixing).
+//   8. End of frame: objects destroyed with Destroy() go (OnDisable, then
+//      OnDestroy), then a requested scene change is applied: every object
+//      that is not persistent goes, and the new scene's objects are built,
+//      woken (Awake on every active object first) and then enabled.
+// An object destroyed with Destroy() before its first Start never starts.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Platform.h"
+#include "engine/Random.h"
+#include "engine/Registry.h"
+#include "engine/SceneManager.h"
+#include "engine/Scheduler.h"
+#include "engine/Time.h"
+
+namespace prefs {
+class PrefsStore;
+}
+
+namespace engine {
+
+class Assets;
+struct Template;
+
+// Something the World drives beside the components: physics, drawing, audio.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void fixedStep(World&, float /*dt*/) {}
+    virtual void draw(World&) {}
+    virtual void endOfFrame(World&) {}
+};
+
+struct WorldConfig {
+    std::filesystem::path assetsDir = STUNTBIKE_ASSETS_DIR;
+    std::filesystem::path dataDir;  // the preference store lives here; required
+    uint64_t seed = 1;
+    std::unique_ptr<PlatformServices> platform;  // defaults to the recording one
+};
+
+class World {
+public:
+    explicit World(WorldConfig config);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The World that game code talks to (one at a time).
+    static World& current();
+    static bool hasCurrent();
+
+    // Runs one frame with the given real time since the last one.
+    void step(float realDelta);
+
+    // Objects.
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
+    GameObject* Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    void Destroy(GameObject* go, float delay = 0.f);
+    void Destroy(Component* c, float delay = 0.f);
+    void DestroyImmediate(GameObject* go);
+    void DestroyImmediate(Component* c);
+    void DontDestroyOnLoad(GameObject* go);
+
+    // Active object by name, or by a slash path from a root ("Canvas/Pause").
+    GameObject* Find(std::string_view nameOrPath) const;
+    // Any object (active or not) by slash path from a root.
+    GameObject* FindByPath(std::string_view path) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    std::vector<GameObject*> rootObjects() const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& o : objects_)
+            if (o && !o->destroyed_ && (includeInactive || o->activeInHierarchy()))
+                if (T* c = o->GetComponent<T>()) return c;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (o && !o->destroyed_ && (includeInactive || o->activeInHierarchy()))
+                for (T* c : o->GetComponents<T>()) out.push_back(c);
+        return out;
+    }
+    Component* FindComponentByTypeName(std::string_view type) const;
+    size_t objectCount() const;
+
+    // Services.
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Registry& registry() { return registry_; }
+    Scenes& scenes() { return scenes_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Assets& assets() { return *assets_; }
+    InputState& input() { return input_; }
+    PlatformServices& platform() { return *platform_; }
+    RandomSource& random() { return random_; }
+    prefs::PrefsStore& prefs() { return *prefs_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // Systems, one per type, created on first use.
+    template <class S>
+    S& system() {
+        auto it = systems_.find(typeid(S));
+        if (it == systems_.end()) {
+            auto s = std::make_unique<S>(*this);
+            S& ref = *s;
+            systemOrder_.push_back(s.get());
+            systems_.emplace(typeid(S), std::move(s));
+            return ref;
+        }
+        return static_cast<S&>(*it->second);
+    }
+    template <class S>
+    S* findSystem() {
+        auto it = systems_.find(typeid(S));
+        return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    // Application events, sent to every enabled component.
+    void sendApplicationPause(bool paused);
+    void sendApplicationFocus(bool focused);
+    void sendApplicationQuit();
+    // Calls fn on every live (enabled, active, awoken) component.
+    void forEachLiveComponent(const std::function<void(Component&)>& fn);
+
+    // Building objects without waking them (scene loading, templates). The
+    // outermost endConstruction wakes every new active object, then enables.
+    void beginConstruction();
+    void endConstruction();
+    void abandonConstruction();
+    bool constructing() const { return constructing_ > 0; }
+
+    // Used by the scene manager.
+    void destroySceneObjects();
+    void resetLevelTime() { time_.timeSinceLevelLoad = 0; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    void registerObject(GameObject* go);
+    void registerComponent(Component* c);
+    void unregisterComponent(Component* c);
+    void updateActive(GameObject& go);
+    void wake(Component& c);
+    void enable(Component& c);
+    void disable(Component& c);
+    void queueStart(Component& c);
+    void flushStarts();
+    void markPendingDestroy(GameObject& go);
+    void destroyNow(GameObject& go);
+    void destroyNow(Component& c);
+    void deleteTree(GameObject& go);
+    void flushDestroyed();
+    void compact();
+
+    Time time_;
+    double accumulator_ = 0;
+    Registry registry_;
+    Scenes scenes_;
+    Scheduler scheduler_;
+    std::unique_ptr<Assets> assets_;
+    InputState input_;
+    std::unique_ptr<PlatformServices> platform_;
+    RandomSource random_;
+    std::unique_ptr<prefs::PrefsStore> prefs_;
+    std::filesystem::path dataDir_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Ref<Component>> pendingStart_;
+    struct PendingDestroy {
+        Ref<GameObject> object;
+        Ref<Component> component;
+        double due = 0;
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    int constructing_ = 0;
+    std::vector<Ref<GameObject>> constructed_;
+    bool needsCompact_ = false;
+
+    std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+    std::vector<WorldSystem*> systemOrder_;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "ui/UiTypes.h"
+
+#include "engine/Registry.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/CanvasGroup.h"
+#include "ui/Image.h"
+#include "ui/RawImage.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
+
+namespace ui {
+
+void registerUiTypes(engine::Registry& reg) {
+    reg.add<RectTransform>("RectTransform")
+        .field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("anchoredPosition", &RectTransform::anchoredPosition)
+        .field("sizeDelta", &RectTransform::sizeDelta);
+    reg.add<Canvas>("Canvas")
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("sortingOrder", &Canvas::sortingOrder);
+    reg.add<CanvasGroup>("CanvasGroup")
+        .field("alpha", &CanvasGroup::alpha)
+        .field("interactable", &CanvasGroup::interactable)
+        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    reg.add<Image>("Image")
+        .field("color", &Image::color)
+        .field("sprite", &Image::sprite)
+        .field("fillAmount", &Image::fillAmount)
+        .field("fillHorizontal", &Image::fillHorizontal)
+        .field("raycastTarget", &Image::raycastTarget);
+    reg.add<RawImage>("RawImage")
+        .field("color", &RawImage::color)
+        .field("texture", &RawImage::texture);
+    reg.add<Text>("Text")
+        .field("text", &Text::text)
+        .field("color", &Text::color)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment)
+        .field("richText", &Text::richText);
+    reg.add<Button>("Button")
+        .field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("onPress", &Button::onPress)
+        .field("onRelease", &Button::onRelease)
+        .op("click", &Button::click)
+        .op("press", &Button::press)
+        .op("release", &Button::release);
+}
+
+}  // namespace ui
