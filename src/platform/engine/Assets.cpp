@@ -10,6 +10,10 @@ std::filesystem::path Assets::resolve(std::string_view relPath) const {
     if (rel.empty() || rel.is_absolute()) return {};
     for (auto& part : rel)
         if (part == "..") return {};
+    std::error_code ec;
+    if (!std::filesystem::exists(root_ / rel, ec))
+        for (auto& r : extraRoots_)
+            if (std::filesystem::exists(r / rel, ec)) return r / rel;
     return root_ / rel;
 }
 

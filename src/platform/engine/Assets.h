@@ -19,7 +19,11 @@ public:
     explicit Assets(std::filesystem::path root) : root_(std::move(root)) {}
 
     const std::filesystem::path& root() const { return root_; }
-    // The file for a relative asset path; empty when it would leave the assets folder.
+    // More folders searched after the root, in order (files made at build
+    // time, such as the generated sounds, live in the build folder).
+    void addSearchRoot(std::filesystem::path dir) { extraRoots_.push_back(std::move(dir)); }
+    // The file for a relative asset path: the first folder that has it, else
+    // the path under the root; empty when it would leave the assets folders.
     std::filesystem::path resolve(std::string_view relPath) const;
 
     template <class T>
@@ -40,6 +44,7 @@ public:
 
 private:
     std::filesystem::path root_;
+    std::vector<std::filesystem::path> extraRoots_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
 };
 

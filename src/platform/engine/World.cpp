@@ -32,6 +32,7 @@ World::World(WorldConfig config)
     assert(!g_current && "only one World may run at a time");
     assert(!dataDir_.empty() && "the World needs a data folder");
     g_current = this;
+    for (auto& d : config.extraAssetDirs) assets_->addSearchRoot(d);
     prefs_ = prefs::PrefsStore::open(dataDir_ / "prefs.db");
 }
 

@@ -59,6 +59,8 @@ public:
 
 struct WorldConfig {
     std::filesystem::path assetsDir = STUNTBIKE_ASSETS_DIR;
+    // Searched after assetsDir: assets made at build time.
+    std::vector<std::filesystem::path> extraAssetDirs = {STUNTBIKE_GENERATED_ASSETS_DIR};
     std::filesystem::path dataDir;  // the preference store lives here; required
     uint64_t seed = 1;
     std::unique_ptr<PlatformServices> platform;  // defaults to the recording one
