@@ -22,7 +22,10 @@ public:
     int hits = 0;
     std::function<void(Probe&)> onAwake, onStart, onUpdate, onFixed;
 
-    void note(const std::string& what) { events().push_back(label + "." + what); }
+    // Probes added from code take their object's name until a label is set.
+    void note(const std::string& what) {
+        events().push_back((label == "probe" ? gameObject().name : label) + "." + what);
+    }
     void Awake() override {
         note("Awake");
         if (onAwake) onAwake(*this);

@@ -13,6 +13,9 @@ class Assets;
 namespace audio {
 
 struct AudioClip {
+    // A missing sound file leaves the field empty instead of failing the scene.
+    static constexpr bool kOptionalAsset = true;
+
     std::string name;
     int sampleRate = 44100;
     int channels = 1;

@@ -76,6 +76,8 @@ struct FieldCodec<AssetRef<T>> {
 
 }  // namespace engine
 
+#include <spdlog/spdlog.h>
+
 #include "engine/World.h"
 
 template <class T>
@@ -89,5 +91,12 @@ void engine::FieldCodec<engine::AssetRef<T>>::read(const nlohmann::json& j, Asse
     std::string err;
     out.path = j.get<std::string>();
     out.asset = ctx.world().assets().template load<T>(out.path, err);
-    if (!out.asset) ctx.fail(err);
+    if (!out.asset) {
+        // Some assets (sounds) may be missing without breaking the scene.
+        if constexpr (requires { T::kOptionalAsset; }) {
+            spdlog::warn("{}: {}: {} (left empty)", ctx.file(), ctx.jsonPath(), err);
+            return;
+        }
+        ctx.fail(err);
+    }
 }
