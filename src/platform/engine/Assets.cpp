@@ -23,10 +23,17 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, std::string& erro
         error = file.string() + ": cannot open the file";
         return {};
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const auto size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
     try {
-        return nlohmann::json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+        return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::parse_error& e) {
         error = file.string() + ": not valid JSON: " + e.what();
         return {};
@@ -45,6 +52,16 @@ std::shared_ptr<Template> Template::loadFrom(Assets&, const std::filesystem::pat
     t->file = file.string();
     t->root = std::move(j);
     return t;
+}
+
+std::shared_ptr<SceneFile> SceneFile::loadFrom(Assets&, const std::filesystem::path& file,
+                                               std::string& error) {
+    nlohmann::json j = readJsonFile(file, error);
+    if (j.is_null()) return nullptr;
+    auto s = std::make_shared<SceneFile>();
+    s->file = file.string();
+    s->root = std::move(j);
+    return s;
 }
 
 }  // namespace engine

@@ -59,6 +59,15 @@ struct Template {
                                               std::string& error);
 };
 
+// A parsed scene file, kept so that reloading a scene (a restart) does not
+// read and parse it again.
+struct SceneFile {
+    std::string file;
+    nlohmann::json root;
+    static std::shared_ptr<SceneFile> loadFrom(Assets&, const std::filesystem::path& file,
+                                               std::string& error);
+};
+
 // A field that names an asset: "templates/diamond.json".
 template <class T>
 struct AssetRef {

@@ -68,12 +68,11 @@ bool Scenes::loadNow(std::string_view name, std::string* errorOut) {
     if (index < 0) {
         error = "scene '" + std::string(name) + "' is not in the build list";
     } else {
-        const auto file = world_.assets().root() / "scenes" / (std::string(name) + ".json");
-        nlohmann::json j = readJsonFile(file, error);
-        if (!j.is_null()) {
+        auto scene = world_.assets().load<SceneFile>("scenes/" + std::string(name) + ".json", error);
+        if (scene) {
             world_.beginConstruction();
             try {
-                SceneLoader::buildScene(world_, j, file.string());
+                SceneLoader::buildScene(world_, scene->root, scene->file);
             } catch (const LoadError& e) {
                 error = e.what();
                 world_.abandonConstruction();
@@ -100,7 +99,10 @@ bool Scenes::loadNow(std::string_view name, std::string* errorOut) {
 void Scenes::endOfFrame() {
     if (async_) {
         if (!asyncReady_) {
-            asyncReady_ = true;  // the file is read on the frame after the request
+            // Read and parse the file now; the objects are built on activation.
+            std::string err;
+            world_.assets().load<SceneFile>("scenes/" + asyncName_ + ".json", err);
+            asyncReady_ = true;
             async_->progress = 0.9f;
         } else if (async_->allowSceneActivation) {
             auto op = async_;

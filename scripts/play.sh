@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds, and plays: a window when there is a display,
+# else the headless autopilot demo.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+bash scripts/setup.sh
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTUNTBIKE_BENCH=OFF >/dev/null
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec ./build/stuntbike "$@"
+fi
+echo "no display: running the headless demo"
+if ./build/stuntbike --help | grep -q -- "--autopilot"; then
+  exec ./build/stuntbike --headless --autopilot --course 0 "$@"
+fi
+exec ./build/stuntbike --headless --seconds 30 "$@"
