@@ -17,6 +17,7 @@ namespace {
 struct Options {
     bool headless = false;
     std::string dataDir;
+    std::string assetsDir;
     std::string scene;
     double seconds = -1;
     long frames = -1;
@@ -28,6 +29,7 @@ int runHeadless(const Options& o, const std::filesystem::path& dataDir) {
     engine::WorldConfig cfg;
     cfg.dataDir = dataDir;
     cfg.seed = o.seed;
+    if (!o.assetsDir.empty()) cfg.assetsDir = o.assetsDir;
     engine::World world(std::move(cfg));
     engine::registerPlatformTypes(world.registry());
     registerGameTypes(world.registry());
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
     Options o;
     app.add_flag("--headless", o.headless, "run without a window, faster than real time");
     app.add_option("--data-dir", o.dataDir, "folder of the saved data");
+    app.add_option("--assets-dir", o.assetsDir, "folder of the game's data (default: the built-in one)");
     app.add_option("--scene", o.scene, "scene to start in (default: the first of the build list)");
     auto* secOpt = app.add_option("--seconds", o.seconds, "run this many seconds, then exit");
     app.add_option("--frames", o.frames, "run this many frames, then exit")->excludes(secOpt);
