@@ -1,5 +1,6 @@
 #include "PlatformTypes.h"
 
+#include "anim/AnimTypes.h"
 #include "audio/AudioTypes.h"
 #include "render/RenderTypes.h"
 #include "ui/UiTypes.h"
@@ -10,6 +11,7 @@ void registerPlatformTypes(Registry& reg) {
     ui::registerUiTypes(reg);
     render::registerRenderTypes(reg);
     audio::registerAudioTypes(reg);
+    anim::registerAnimTypes(reg);
 }
 
 }  // namespace engine

@@ -1,0 +1,251 @@
+// The run controller: start, the frame update, pause, the toggles and the
+// ways out of the scene. The fall-off and the result stages live in
+// GameManagerFall.cpp and GameManagerResult.cpp.
+#include "gameplay/GameManager.h"
+
+#include <spdlog/spdlog.h>
+
+#include "audio/AudioSystem.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "foundation/GameMusicSetter.h"
+#include "foundation/PrefKeys.h"
+#include "gameplay/AdStandIn.h"
+#include "gameplay/BikeLink.h"
+#include "gameplay/SaveManager.h"
+#include "prefs/PrefsStore.h"
+
+using engine::GameTime;
+
+engine::Ref<GameManager> GameManager::_instance;
+
+namespace {
+prefs::PrefsStore& store() { return engine::World::current().prefs(); }
+void show(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+}  // namespace
+
+void GameManager::Awake() { _instance = this; }
+
+void GameManager::Start() {
+    VideoStr.clear();
+    SavePointCounter = 0;
+    IsGamePause = IsLevelStart = IsLevelComplete = IsLevelFail = IsShowPostionIndicator = false;
+
+    if (engine::Component* v = bikelink::findVehicle(world())) {
+        PlyScript = v;
+        PlayerTransform = &v->gameObject();
+    } else {
+        spdlog::error("GamePlay: no vehicle controller in the scene; the ride cannot start");
+    }
+    GameTime::setTimeScale(1.f);
+    show(SavePositionPopUp, false);
+    SelectControlFtn();
+    if (store().GetFloat(keys::GameMusic) != 0.f) store().SetFloat(keys::GameMusic, 0.5f);
+    CheckMusic();
+    _HideBanner();
+
+    if (!store().HasKey(keys::ShowTutorial)) store().SetInt(keys::ShowTutorial, 0);
+    if (store().GetInt(keys::ShowTutorial) != 0) {
+        show(TutorialPanel, false);
+        show(GamePlayPanel, true);
+        IsLevelStart = true;
+    } else {
+        show(TutorialPanel, true);
+        show(GamePlayPanel, false);
+        store().SetInt(keys::ShowTutorial, 1);
+    }
+
+    if (store().GetInt(keys::FromMainMenu) == 1) {
+        spdlog::info("load player data");
+        if (SaveManager* sm = SaveManager::_instance.get()) sm->LoadData();
+        else spdlog::warn("GamePlay: no SaveManager in the scene; the saved position is not loaded");
+        store().SetInt(keys::FromMainMenu, 0);
+    }
+}
+
+void GameManager::Update() {
+    if (IsRewardedVideo) {
+        if (VideoStr == "life") AfterVideoComplete();
+        else if (VideoStr == "diamond") RewardDiamondAfterVideo();
+        IsRewardedVideo = false;
+    }
+    CalculateHiddenTime();
+}
+
+void GameManager::CalculateHiddenTime() {
+    if (!IsLevelFail && !IsRevival && !IsLevelComplete && IsLevelStart) {
+        HiddenTimer += GameTime::deltaTime();
+        SavePoistionTimer += GameTime::deltaTime();
+    }
+}
+
+void GameManager::setSprite(ui::Button* b, const std::string& sprite) {
+    if (!b) return;
+    if (auto* img = b->gameObject().GetComponent<ui::Image>()) img->sprite = sprite;
+}
+
+void GameManager::SelectControlFtn() {
+    const std::string mode = store().GetString(keys::BikeControl);
+    if (mode == "Tilt") {
+        bikelink::setInputMode(bikelink::InputMode::Tilt);
+        setSprite(PauseControlBtn.get(), PauseControlTiltSp);
+    } else if (mode == "Buttons") {
+        bikelink::setInputMode(bikelink::InputMode::Buttons);
+        setSprite(PauseControlBtn.get(), PauseControlBtnSp);
+    }
+}
+
+void GameManager::OnButtonChangeControl() {
+    const std::string mode = store().GetString(keys::BikeControl);
+    if (mode == "Tilt") store().SetString(keys::BikeControl, "Buttons");
+    else if (mode == "Buttons") store().SetString(keys::BikeControl, "Tilt");
+    SelectControlFtn();
+    ButtonSound();
+}
+
+void GameManager::CheckMusic() {
+    const float music = store().GetFloat(keys::GameMusic);
+    if (music == 0.f) setSprite(PauseSoundBtn.get(), PauseSoundOffSp);
+    else if (music == 0.5f) setSprite(PauseSoundBtn.get(), PauseSoundOnSp);
+    const float sounds = store().GetFloat(keys::GameSounds);
+    audio::AudioListener::setVolume(music != 0.f || sounds != 0.f ? 1.f : 0.f);
+}
+
+void GameManager::OnButtonMusicOnOff() {
+    const float music = store().GetFloat(keys::GameMusic);
+    bool wrote = false;
+    if (music == 0.f) {
+        store().SetFloat(keys::GameMusic, 0.5f);
+        wrote = true;
+    } else if (music == 0.5f) {
+        store().SetFloat(keys::GameMusic, 0.f);
+        wrote = true;
+    }
+    if (wrote)
+        if (GameMusicSetter* d = GameMusicSetter::instance.get())
+            if (d->myAudio) d->myAudio->volume = store().GetFloat(keys::GameMusic);
+    CheckMusic();
+}
+
+void GameManager::OnButtonChangeMusic() {
+    if (GameMusicSetter* d = GameMusicSetter::instance.get()) d->ChnageMusicOnClick();
+    ButtonSound();
+}
+
+void GameManager::ButtonSound() {
+    if (GameMusicSetter* d = GameMusicSetter::instance.get()) d->buttonClickYes();
+}
+
+void GameManager::OnButtonRateUs() {
+    const char* env = std::getenv("STUNTBIKE_RATE_US_URL");
+    world().platform().OpenURL(env && *env ? env
+                                           : "market://details?id=com.brindlefox.velmora.quintaro");
+}
+
+void GameManager::OnButtonLetsPlay() {
+    if (IsShowPostionIndicator) {
+        show(PositionIndicatorObj, false);
+        show(PositionIndicatorObj, true);
+        StartCoroutine("HidePostionIndicator", HidePostionIndicator());
+        IsShowPostionIndicator = false;
+    }
+    show(TutorialPanel, false);
+    show(GamePlayPanel, true);
+    IsLevelStart = true;
+    ButtonSound();
+}
+
+void GameManager::ShowStartPostionIndicator() {
+    if (!TutorialPanel || !TutorialPanel->activeInHierarchy()) {
+        show(PositionIndicatorObj, false);
+        show(PositionIndicatorObj, true);
+        StartCoroutine("HidePostionIndicator", HidePostionIndicator());
+    } else {
+        IsShowPostionIndicator = true;
+    }
+}
+
+engine::Routine GameManager::HidePostionIndicator() {
+    co_await engine::WaitForSeconds{4.f};
+    show(PositionIndicatorObj, false);
+}
+
+void GameManager::ShowSavePositionPopUpFtn() {
+    show(SavePositionPopUp, false);
+    show(SavePositionPopUp, true);
+    StartCoroutine("HideSavePositionPopUpRoutine", HideSavePositionPopUpRoutine());
+}
+
+engine::Routine GameManager::HideSavePositionPopUpRoutine() {
+    co_await engine::WaitForSeconds{3.f};
+    show(SavePositionPopUp, false);
+}
+
+void GameManager::OnButtonPause() {
+    _ShowInterStitial();
+    _ShowBanner();
+    IsGamePause = true;
+    show(PausePanel, true);
+    show(GamePlayPanel, false);
+    GameTime::setTimeScale(0.f);
+    ButtonSound();
+}
+
+void GameManager::OnButtonResume() {
+    _HideBanner();
+    IsGamePause = false;
+    show(PausePanel, false);
+    show(GamePlayPanel, true);
+    GameTime::setTimeScale(1.f);
+    ButtonSound();
+}
+
+void GameManager::OnNos() {
+    if (BlurImage && BlurImage->alpha < 1.f) BlurImage->alpha = std::min(1.f, BlurImage->alpha + 0.1f);
+}
+
+void GameManager::OffNos() {
+    if (BlurImage && BlurImage->alpha > 0.f) BlurImage->alpha = std::max(0.f, BlurImage->alpha - 0.1f);
+}
+
+void GameManager::ShortAds() {
+    if (AdStandIn* ads = AdStandIn::instance.get()) ads->Inter();
+    else spdlog::info("ads: no ad façade in the scene; interstitial skipped");
+}
+
+void GameManager::TestOnButtonPostProcessing() {
+    if (engine::Component* fx = world().FindComponentByTypeName("PostProcessing"))
+        fx->setEnabled(!fx->enabled());
+    else spdlog::info("no post-processing effect in the scene");
+}
+
+void GameManager::_ShowInterStitial() { spdlog::info("show interstitial ads"); }
+
+void GameManager::SaveGamePlayedTime() {
+    const float played = store().GetFloat(keys::TotalTimePlayed);
+    store().SetFloat(keys::TotalTimePlayed, played + GameTime::timeSinceLevelLoad());
+}
+
+engine::Routine GameManager::LoadScene(std::string str) {
+    co_await engine::NextFrame{};
+    engine::SceneManager::LoadScene(str);
+}
+
+void GameManager::OnButtonRestart() {
+    SaveGamePlayedTime();
+    show(LoadingPanel, true);
+    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name);
+    ButtonSound();
+}
+
+void GameManager::OnButtonHome() {
+    GameTime::setTimeScale(1.f);
+    SaveGamePlayedTime();
+    show(LoadingPanel, true);
+    engine::SceneManager::LoadScene("MainMenu");
+    ButtonSound();
+    spdlog::info("cross-promotion is not in this build; its new-ad call is skipped");
+}

@@ -1,0 +1,129 @@
+// The fall-off: fade to black, back to the respawn point, the revival offer
+// (paid with cash or by a rewarded video), and the fade back to riding.
+#include <spdlog/spdlog.h>
+
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "foundation/GameMusicSetter.h"
+#include "foundation/PrefKeys.h"
+#include "gameplay/AdStandIn.h"
+#include "gameplay/BikeLink.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/NumberFormat.h"
+#include "prefs/PrefsStore.h"
+
+using engine::GameTime;
+
+namespace {
+prefs::PrefsStore& store() { return engine::World::current().prefs(); }
+void show(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+}  // namespace
+
+void GameManager::writeFade() {
+    if (FadePanel)
+        if (auto* img = FadePanel->GetComponent<ui::Image>()) img->color = FadePanelColor;
+}
+
+void GameManager::OnButtonFade() {
+    // One fall-off at a time: a second entry into the catch volume while the
+    // screen is fading or the offer is open changes nothing.
+    if (fallOffRunning_) return;
+    fallOffRunning_ = true;
+    spdlog::info("fade");
+    StartCoroutine("OnlyFadeIn", OnlyFadeIn());
+}
+
+engine::Routine GameManager::OnlyFadeIn() {
+    show(FadePanel, true);
+    show(GamePlayPanel, false);
+    if (FadePanel)
+        if (auto* img = FadePanel->GetComponent<ui::Image>()) FadePanelColor = img->color;
+    co_await engine::WaitForSeconds{0.5f};
+    while (FadePanelColor.a <= 1.f) {
+        co_await engine::WaitForSeconds{0.01f};
+        FadePanelColor.a += GameTime::deltaTime();
+        writeFade();
+    }
+    UpdatePlayerPosition();
+    OnRevival();
+}
+
+void GameManager::UpdatePlayerPosition() {
+    if (!PlyScript) return;
+    bikelink::setFrozen(*PlyScript, true);
+    bikelink::placeAt(*PlyScript, TempPlayerPosition, TempPlayerRotation);
+}
+
+engine::Routine GameManager::OnlyFadeOut() {
+    co_await engine::WaitForSeconds{1.f};
+    if (PlyScript) bikelink::setFrozen(*PlyScript, false);
+    while (FadePanelColor.a >= 0.f) {
+        co_await engine::WaitForSeconds{0.02f};
+        FadePanelColor.a -= GameTime::deltaTime();
+        if (PlyScript) bikelink::setHandbrake(*PlyScript, 1.f);
+        writeFade();
+    }
+    show(FadePanel, false);
+    show(GamePlayPanel, true);
+    fallOffRunning_ = false;
+}
+
+engine::Routine GameManager::OnlyFadeOutOnFail() {
+    if (PlyScript) bikelink::setFrozen(*PlyScript, false);
+    while (FadePanelColor.a >= 0.f) {
+        co_await engine::WaitForSeconds{0.02f};
+        FadePanelColor.a -= GameTime::deltaTime();
+        if (PlyScript) bikelink::setHandbrake(*PlyScript, 1.f);
+        writeFade();
+    }
+}
+
+void GameManager::OnRevival() {
+    const int cash = store().GetInt(keys::TotalCash);
+    if (RevivalOnDiamondBtn) RevivalOnDiamondBtn->interactable = cash >= RevivalDiamondLimit;
+    if (RevivalDiamondText) RevivalDiamondText->text = numfmt::n0(cash);
+    show(RevivalPanel, true);
+    _ShowBanner();
+    // The offer does not count towards the level time.
+    IsRevival = true;
+    StartCoroutine("OnVideoNotWatched", OnVideoNotWatched());
+}
+
+engine::Routine GameManager::OnVideoNotWatched() {
+    co_await engine::WaitForSeconds{5.f};
+    LevelFail();
+}
+
+void GameManager::OnButtonRevivalOnDiamond() {
+    const int cash = store().GetInt(keys::TotalCash);
+    if (cash < RevivalDiamondLimit) {
+        // Only a paid revival revives.
+        spdlog::info("revival: {} cash is less than the price {}", cash, RevivalDiamondLimit);
+        return;
+    }
+    store().SetInt(keys::TotalCash, cash - RevivalDiamondLimit);
+    AfterVideoComplete();
+}
+
+void GameManager::OnButtonWatchVideo() {
+    if (AdStandIn* ads = AdStandIn::instance.get()) ads->Reward("Couninew");
+    else spdlog::info("ads: no ad façade in the scene; no rewarded video");
+}
+
+void GameManager::RewardCountinue() {
+    VideoStr = "life";
+    show(CompletePanel, false);
+    AfterVideoComplete();
+    ButtonSound();
+}
+
+void GameManager::AfterVideoComplete() {
+    StopCoroutine("OnVideoNotWatched");
+    IsRevival = false;
+    show(RevivalPanel, false);
+    _HideBanner();
+    fallOffRunning_ = true;
+    StartCoroutine("OnlyFadeOut", OnlyFadeOut());
+}

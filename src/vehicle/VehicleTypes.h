@@ -1,0 +1,6 @@
+#pragma once
+namespace engine {
+class Registry;
+}
+// Registers the course zones and moving obstacles.
+void registerVehicleTypes(engine::Registry& reg);

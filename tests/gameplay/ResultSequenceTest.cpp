@@ -1,0 +1,128 @@
+// The result panel in the real "GamePlay" scene: titles, buttons, the time
+// record, the animated sequence with its count-up and diamonds, and payouts.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "anim/Animator.h"
+#include "gameplay/AdStandIn.h"
+#include "gameplay/MenuReturn.h"
+#include "gameplay/NumberFormat.h"
+#include "gameplay/ResultSequence.h"
+#include "gameplay/RideFixture.h"
+
+using ridetest::Ride;
+
+namespace {
+
+const char* kPanel = "Canvas/CompletePanel";
+
+// Completes the run at once (as the fireworks stage does) after `levelTime` s.
+void complete(Ride& r, float levelTime) {
+    GameManager& gm = r.gm();
+    gm.HiddenTimer = levelTime;
+    gm.IsLevelComplete = true;
+    gm.LevelComplete();
+}
+
+TEST(ResultPanel, TimeRecordKeepsTheLowestTime) {
+    struct Case {
+        std::optional<float> stored;
+        bool written;
+    };
+    const Case cases[] = {{std::nullopt, true}, {80.f, true}, {75.f, false}, {70.f, false}};
+    for (const auto& c : cases) {
+        Ride r;
+        r.h.prefs().SetInt("level_number", 2);
+        if (c.stored) r.h.prefs().SetFloat("time_record2", *c.stored);
+        r.start();
+        complete(r, 75.f);
+        EXPECT_EQ(r.h.prefs().GetFloat("time_record2"), c.written ? 75.f : *c.stored);
+        EXPECT_EQ(r.shown(std::string(kPanel) + "/Record"), c.written);
+    }
+}
+
+TEST(ResultPanel, AFailureShowsTheFailViewAndNeverTouchesTheRecord) {
+    Ride r;
+    r.start();
+    r.gm().HiddenTimer = 10.f;
+    r.gm().LevelFail();
+    EXPECT_EQ(r.h.text(std::string(kPanel) + "/BlueTitle"), "Level Fail");
+    EXPECT_EQ(r.h.text(std::string(kPanel) + "/WhiteTitle"), "Level Fail");
+    EXPECT_FALSE(r.h.prefs().HasKey("time_record0"));
+    EXPECT_FALSE(r.h.find(std::string(kPanel) + "/Buttons/Next")->activeSelf());
+    EXPECT_TRUE(r.h.find(std::string(kPanel) + "/Buttons/Continue")->activeSelf());
+    // The animation jumps to the fail state instead of counting up.
+    auto* an = r.h.component<anim::Animator>(kPanel);
+    ASSERT_TRUE(r.h.runUntil([&] { return an->currentState() == "OnStarComplete"; }, 5.f));
+    r.h.seconds(1.f);
+    EXPECT_TRUE(r.shown(std::string(kPanel) + "/Buttons/Continue"));
+}
+
+TEST(ResultPanel, CompletionRunsTheSequenceAndNextPaysOnceAndLeaves) {
+    Ride r;
+    r.h.prefs().SetInt("TotalCash", 1000);
+    r.h.prefs().SetInt("load_data0", 1);
+    r.h.prefs().SetString("level_data0", "{}");
+    r.start();
+    MainMenuFlags::isComingFromChamp = false;
+    complete(r, 83.f);
+    GameManager& gm = r.gm();
+    EXPECT_EQ(r.h.prefs().GetInt("load_data0", -1), 0);  // the saved position is cleared
+    EXPECT_FALSE(r.h.prefs().HasKey("level_data0"));
+    EXPECT_EQ(r.h.prefs().GetFloat("GameMusic"), 0.2f);
+    EXPECT_EQ(r.h.prefs().GetInt("stars"), 10);
+    EXPECT_EQ(r.h.text(std::string(kPanel) + "/WhiteTitle"), "Level <color=#FFAE00>Complete</color>");
+    EXPECT_EQ(r.h.text(std::string(kPanel) + "/Bonus/Diamonds"), "1,000");  // before the payout
+    EXPECT_EQ(r.h.text(std::string(kPanel) + "/Bonus/TotalBonus"), numfmt::n0(gm.TotalBonus));
+    EXPECT_GE(gm.TimeBonus, 300);  // under 5 minutes
+    EXPECT_LT(gm.TimeBonus, 400);
+
+    auto* an = r.h.component<anim::Animator>(kPanel);
+    ASSERT_TRUE(r.h.runUntil([&] { return an->currentState() == "ShowButtons"; }, 15.f));
+    EXPECT_EQ(r.h.text(std::string(kPanel) + "/Time/Counter"), "01:23");
+    auto* shower = r.h.component<GenrateDiamond>(kPanel);
+    EXPECT_EQ(shower->launched(), shower->NumberOfDiamonds);
+    EXPECT_FALSE(shower->enabled());
+    r.h.seconds(0.5f);
+    ASSERT_TRUE(r.shown(std::string(kPanel) + "/Buttons/Next"));
+
+    const int bonus = gm.TotalBonus;
+    ASSERT_TRUE(r.h.click(std::string(kPanel) + "/Buttons/Next"));
+    EXPECT_EQ(r.h.prefs().GetInt("TotalCash"), 1000 + bonus);
+    EXPECT_TRUE(MainMenuFlags::isComingFromChamp);
+    r.h.frames(2);
+    EXPECT_EQ(r.h.activeScene(), "MainMenu");
+    EXPECT_EQ(r.h.prefs().GetInt("TotalCash"), 1000 + bonus);
+}
+
+TEST(ResultPanel, DoubleCashByVideoPaysTwiceTheBonusInsteadOfOnce) {
+    Ride r;
+    r.start();
+    complete(r, 30.f);
+    const int bonus = r.gm().TotalBonus;
+    ASSERT_GT(bonus, 0);
+    r.gm().Dublcoins();
+    r.h.frames(1);
+    r.gm().OnButtonNext();  // pressed while the video plays: no second payout
+    r.h.frames(3);
+    EXPECT_EQ(r.h.prefs().GetInt("TotalCash"), 2 * bonus);
+    EXPECT_EQ(r.h.activeScene(), "MainMenu");
+}
+
+TEST(ResultPanel, RevivedFromTheFailViewAndCompletedShowsTheCompletionView) {
+    Ride r;
+    r.start();
+    r.gm().LevelFail();
+    EXPECT_EQ(r.h.text(std::string(kPanel) + "/BlueTitle"), "Level Fail");
+    r.gm().OnButtonWatchVideo();
+    r.h.frames(2);
+    EXPECT_FALSE(r.shown(kPanel));
+    complete(r, 50.f);
+    EXPECT_EQ(r.h.text(std::string(kPanel) + "/BlueTitle"), "Level Complete");
+    EXPECT_TRUE(r.h.find(std::string(kPanel) + "/Buttons/Next")->activeSelf());
+    EXPECT_FALSE(r.h.find(std::string(kPanel) + "/Buttons/Continue")->activeSelf());
+    EXPECT_EQ(r.h.prefs().GetFloat("time_record0"), 50.f);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "anim/Animation.h"
+#include "anim/Animator.h"
+#include "ui/CanvasGroup.h"
+#include "engine/LoadContext.h"
+#include "engine/World.h"
+#include "support/Probe.h"
+#include "testing/Harness.h"
+
+using engine::testing::Harness;
+using testsupport::Probe;
+
+namespace {
+
+Harness::Options opts() {
+    Harness::Options o;
+    o.assetsDir = TEST_ASSETS_DIR;
+    o.registerTypes = testsupport::registerTestTypes;
+    return o;
+}
+
+// Reads a clip from JSON the way a scene file does, with `owner` holding its events.
+anim::AnimationClip readClip(engine::World& w, engine::GameObject& owner, const char* text) {
+    engine::LoadContext ctx(w, "test");
+    ctx.currentObject = &owner;
+    ctx.resolve = [&w](std::string_view p) { return w.FindByPath(p); };
+    anim::AnimationClip c;
+    engine::FieldCodec<anim::AnimationClip>::read(nlohmann::json::parse(text), c, ctx);
+    ctx.runFixups();
+    return c;
+}
+
+struct Rig {
+    Harness h{opts()};
+    engine::GameObject* root = h.world().CreateGameObject("Root");
+    engine::GameObject* child = h.world().CreateGameObject("Child", &root->transform());
+    Probe* probe = root->AddComponent<Probe>();
+};
+
+TEST(Animation, EventsFireOnceEachInTimeOrderAndAOnceClipStops) {
+    Rig r;
+    auto* a = r.root->AddComponent<anim::Animation>();
+    a->playAutomatically = false;
+    a->clips.push_back(readClip(r.h.world(), *r.root, R"({
+        "name": "Pop", "length": 0.5, "wrap": "Once",
+        "curves": [ { "path": "Child", "property": "scale", "keys": [[0, 0], [0.5, 2]] } ],
+        "events": [ { "time": 0, "call": "Probe.Hit" },
+                    { "time": 0.25, "call": "Probe.HitWith", "arg": 10 },
+                    { "time": 0.5, "call": "Probe.HitWith", "arg": 100 } ] })"));
+    ASSERT_TRUE(a->Play("Pop"));
+    EXPECT_TRUE(a->IsPlaying("Pop"));
+    r.h.frames(1);
+    EXPECT_EQ(r.probe->hits, 1);  // the event at 0 fires on the first frame
+    r.h.seconds(0.3f);
+    EXPECT_EQ(r.probe->hits, 11);
+    EXPECT_GT(r.child->transform().localScale().x, 1.f);
+    r.h.seconds(1.f);
+    EXPECT_EQ(r.probe->hits, 111);  // the last event exactly at the clip's end, once
+    EXPECT_FALSE(a->isPlaying());
+    EXPECT_FLOAT_EQ(r.child->transform().localScale().x, 2.f);  // holds the last sample
+    EXPECT_FLOAT_EQ(a->clipLength("Pop"), 0.5f);
+    EXPECT_FALSE(a->Play("Missing"));
+}
+
+TEST(Animation, LoopFiresEveryCycleAndStateSpeedScalesTime) {
+    Rig r;
+    auto* a = r.root->AddComponent<anim::Animation>();
+    a->playAutomatically = false;
+    a->clips.push_back(readClip(r.h.world(), *r.root, R"({
+        "name": "Spin", "length": 0.5, "wrap": "Loop",
+        "events": [ { "time": 0.25, "call": "Probe.Hit" } ] })"));
+    a->Play("Spin");
+    (*a)["Spin"]->speed = 2.f;  // a cycle every 0.25 s
+    r.h.seconds(1.0f);
+    EXPECT_EQ(r.probe->hits, 4);
+    EXPECT_TRUE(a->IsPlaying("Spin"));
+    a->Stop();
+    r.h.seconds(1.0f);
+    EXPECT_EQ(r.probe->hits, 4);
+}
+
+TEST(Animation, PropertiesActiveAndAlphaFollowTheirCurves) {
+    Rig r;
+    auto* group = r.child->AddComponent<ui::CanvasGroup>();
+    auto* a = r.root->AddComponent<anim::Animation>();
+    a->playAutomatically = false;
+    a->clips.push_back(readClip(r.h.world(), *r.root, R"({
+        "name": "Show", "length": 1,
+        "curves": [ { "path": "Child", "property": "active", "keys": [[0, 0], [0.5, 1]] },
+                    { "path": "Child", "property": "alpha", "keys": [[0, 0], [1, 1]] } ] })"));
+    a->Play("Show");
+    r.h.frames(1);
+    EXPECT_FALSE(r.child->activeSelf());
+    r.h.seconds(0.6f);
+    EXPECT_TRUE(r.child->activeSelf());
+    EXPECT_NEAR(group->alpha, 0.6f, 0.05f);
+}
+
+TEST(Animation, BadClipDataIsALoadError) {
+    Rig r;
+    const char* bad[] = {
+        R"({ "length": 1 })",                                                     // no name
+        R"({ "name": "a", "wrap": "Sometimes" })",                                // unknown wrap
+        R"({ "name": "a", "events": [ { "time": 1, "call": "Nobody.Hit" } ] })",  // unknown type
+        R"({ "name": "a", "events": [ { "time": 1, "call": "Probe.Hit" },
+                                       { "time": 0.5, "call": "Probe.Hit" } ] })",  // out of order
+        R"({ "name": "a", "curves": [ { "property": "scale" } ] })",              // no keys
+    };
+    for (const char* text : bad) EXPECT_THROW(readClip(r.h.world(), *r.root, text), engine::LoadError) << text;
+}
+
+TEST(Animator, TransitionsOnBoolsJumpsByNameAndRestartsWhenEnabledAgain) {
+    Rig r;
+    r.root->SetActive(false);
+    auto* an = r.root->AddComponent<anim::Animator>();
+    an->clips.push_back(readClip(r.h.world(), *r.root, R"({ "name": "A", "length": 1,
+        "events": [ { "time": 0, "call": "Probe.Hit" } ] })"));
+    an->clips.push_back(readClip(r.h.world(), *r.root, R"({ "name": "B", "length": 1,
+        "events": [ { "time": 0, "call": "Probe.HitWith", "arg": 10 } ] })"));
+    an->parameters = {{"go", false}};
+    an->states = {{"A", "A", 1.f, {{"B", {{"go", true}}, -1.f}}}, {"B", "B", 1.f, {}}, {"C", "", 1.f, {}}};
+    an->defaultState = "A";
+    r.root->SetActive(true);
+    r.h.frames(2);
+    EXPECT_EQ(an->currentState(), "A");
+    EXPECT_EQ(r.probe->hits, 1);
+    an->SetBool("go", true);
+    r.h.frames(1);
+    EXPECT_EQ(an->currentState(), "B");
+    EXPECT_EQ(r.probe->hits, 11);
+    EXPECT_TRUE(an->Play("C"));
+    EXPECT_EQ(an->currentState(), "C");
+    EXPECT_FALSE(an->Play("Nowhere"));
+    // Shown again: parameters back to their start values, default state again.
+    r.root->SetActive(false);
+    r.root->SetActive(true);
+    EXPECT_FALSE(an->GetBool("go"));
+    EXPECT_EQ(an->currentState(), "A");
+    r.h.frames(1);
+    EXPECT_EQ(r.probe->hits, 12);
+}
+
+}  // namespace
