@@ -9,6 +9,7 @@
 #include "app/DataDir.h"
 #include "engine/World.h"
 #include "foundation/GameTypes.h"
+#include "gameplay/Autopilot.h"
 #include "prefs/PrefsCommand.h"
 #include "prefs/PrefsStore.h"
 
@@ -23,6 +24,9 @@ struct Options {
     long frames = -1;
     uint64_t seed = 1;
     std::string logLevel = "info";
+    bool autopilot = false;
+    int course = 0;
+    int bike = 0;
 };
 
 int runHeadless(const Options& o, const std::filesystem::path& dataDir) {
@@ -73,6 +77,9 @@ int main(int argc, char** argv) {
     app.add_option("--frames", o.frames, "run this many frames, then exit")->excludes(secOpt);
     app.add_option("--seed", o.seed, "seed of the random numbers");
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, off");
+    auto* autoOpt = app.add_flag("--autopilot", o.autopilot, "ride a course headless with the autopilot");
+    app.add_option("--course", o.course, "with --autopilot: the course number (from 0)")->needs(autoOpt);
+    app.add_option("--bike", o.bike, "with --autopilot: the bike number (from 0)")->needs(autoOpt);
 
     std::vector<std::string> prefsArgs;
     auto* prefsCmd = app.add_subcommand("prefs", "read and write the saved preferences");
@@ -88,6 +95,15 @@ int main(int argc, char** argv) {
     if (*prefsCmd) {
         auto store = prefs::PrefsStore::open(dataDir / "prefs.db");
         return prefs::runPrefsCommand(*store, prefsArgs, std::cout, std::cerr);
+    }
+    if (o.autopilot) {
+        AutopilotRun run;
+        run.dataDir = dataDir;
+        run.course = o.course;
+        run.bike = o.bike;
+        run.seed = o.seed;
+        run.assetsDir = o.assetsDir;
+        return runAutopilot(run, std::cout);
     }
     if (!o.headless) {
         spdlog::warn("the window front end is not built yet; running headless");

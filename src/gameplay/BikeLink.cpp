@@ -3,8 +3,6 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/GameObject.h"
-// Collider.h holds a MeshCollider whose members need this type complete.
-#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 #include "vehicle_kit/VehicleController.h"

@@ -8,8 +8,6 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-// Collider.h holds a MeshCollider whose members need this type complete.
-#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 #include "vehicle_kit/VehicleController.h"

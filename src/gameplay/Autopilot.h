@@ -1,0 +1,58 @@
+#pragma once
+// Rides a course like a player would: it holds the on-screen pedals and
+// steering buttons, presses the panels' buttons, and otherwise only looks at
+// the scene (the bike's pose, the checkpoints ahead, the ground below). It
+// never moves the bike or changes game state itself, so a finished ride
+// proves the course and the bike.
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/World.h"
+
+class GameManager;
+
+class Autopilot {
+public:
+    Autopilot(engine::World& world, std::ostream& out) : world_(world), out_(out) {}
+
+    // Looks at the scene and works the controls; call once before each frame.
+    void beforeFrame();
+    // The ride is over (left the scene, or gave up after a failure).
+    bool done() const { return done_; }
+    bool completed() const { return completed_; }
+
+private:
+    void phase(const std::string& what);
+    void ride(GameManager& gm);
+    void hold(const char* pedal, bool down);
+    bool click(const std::string& path);
+    bool shown(const std::string& path) const;
+    void printResult();
+    engine::Vec3 target(const engine::Vec3& from, const engine::Vec3& forward) const;
+
+    engine::World& world_;
+    std::ostream& out_;
+    std::string phase_;
+    int saves_ = 0;
+    double fireworksSince_ = -1;
+    bool resultPrinted_ = false;
+    bool done_ = false;
+    bool completed_ = false;
+    bool left_ = false;  // pressed the button that leaves the scene
+};
+
+struct AutopilotRun {
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;  // empty: the built-in assets folder
+    int course = 0;
+    int bike = 0;
+    uint64_t seed = 1;
+    double maxSeconds = 900;  // simulated seconds before giving up
+};
+
+// Starts "GamePlay" on the course and bike and rides it to the end; prints the
+// phases, the result panel's texts and the run's times. 0 when it completed.
+int runAutopilot(const AutopilotRun& run, std::ostream& out);

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "gameplay/RideFixture.h"
+#include "gameplay/Spawner.h"
+#include "vehicle_kit/VehicleController.h"
+
+using ridetest::Ride;
+
+namespace {
+
+TEST(Spawner, PlacesTheStoredBikeAndFallsBackToTheFirstForABadIndex) {
+    struct Case {
+        int stored, used;
+        float topSpeed;
+    };
+    const Case cases[] = {{0, 0, 100.f}, {1, 1, 120.f}, {2, 2, 140.f}, {3, 0, 100.f}, {-1, 0, 100.f}};
+    for (const auto& c : cases) {
+        Ride r;
+        r.h.prefs().SetInt("BikeCostume", c.stored);
+        GameManager& gm = r.start();
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(ChangePlayerInGamePlayTest::PlayerNumber, c.used);
+        auto* v = dynamic_cast<vehicle_kit::VehicleController*>(gm.PlyScript.get());
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->wakeTopSpeed, c.topSpeed);
+        EXPECT_EQ(gm.PlayerTransform.get(), &v->gameObject());
+        EXPECT_TRUE(gm.PlayerTransform->transform().IsChildOf(r.h.find("PlayerSpawn")->transform()));
+        EXPECT_EQ(r.h.world().FindObjectsOfType<vehicle_kit::VehicleController>().size(), 1u);
+    }
+}
+
+TEST(Spawner, TestSteppingWrapsRoundTheLists) {
+    Ride r;
+    r.start();
+    auto* s = ChangePlayerInGamePlayTest::_instance.get();
+    ASSERT_NE(s, nullptr);
+    ChangePlayerInGamePlayTest::PlayerNumber = 2;
+    s->OnButtonNext();
+    EXPECT_EQ(ChangePlayerInGamePlayTest::PlayerNumber, 0);
+    s->OnButtonPrev();
+    EXPECT_EQ(ChangePlayerInGamePlayTest::PlayerNumber, 2);
+    const size_t courses = s->Levels.size();
+    ChangePlayerInGamePlayTest::LevelNumber = 0;
+    s->OnButtonPrevLevel();
+    EXPECT_EQ(ChangePlayerInGamePlayTest::LevelNumber, courses == 0 ? 0 : int(courses) - 1);
+    // The reloaded scene takes the stored choice again.
+    r.h.frames(2);
+    EXPECT_EQ(ChangePlayerInGamePlayTest::PlayerNumber, 0);
+}
+
+TEST(Spawner, AResumedRunPutsTheBikeAtTheSavedCheckpoint) {
+    Ride r;
+    auto& p = r.h.prefs();
+    p.SetInt("load_data0", 1);
+    p.SetString("level_data0", R"({"_Position": {"x": 5, "y": 3, "z": 40},
+        "_Rotation": {"x": 0, "y": 90, "z": 0}, "CheckPointCounter": 2, "LevelTime": 30})");
+    p.SetInt("from_main_menu", 1);
+    GameManager& gm = r.start();
+    const engine::Vec3 at = gm.PlayerTransform->transform().position();
+    EXPECT_NEAR(at.x, 5.f, 0.2f);
+    EXPECT_NEAR(at.z, 40.f, 0.2f);
+    EXPECT_NEAR(gm.PlayerTransform->transform().eulerAngles().y, 90.f, 1.f);
+}
+
+}  // namespace
