@@ -30,6 +30,12 @@ void GameManager::OnButtonFade() {
     // One fall-off at a time: a second entry into the catch volume while the
     // screen is fading or the offer is open changes nothing.
     if (fallOffRunning_) return;
+    // Past the finish the run cannot fail any more: a bike that rolls off the
+    // course after it keeps its result.
+    if (IsLevelComplete) {
+        spdlog::info("fall after the finish ignored");
+        return;
+    }
     fallOffRunning_ = true;
     spdlog::info("fade");
     StartCoroutine("OnlyFadeIn", OnlyFadeIn());

@@ -47,6 +47,9 @@ engine::Routine LevelComplete::callLevelComplete(float time) {
 }
 
 void LevelComplete::ShowFireWorks() {
+    // A course file cannot point into the scene: without its own fireworks the
+    // finish uses the scene's "FireWorks".
+    if (!FireWorksAndCamere) FireWorksAndCamere = world().FindByPath("FireWorks");
     show(FireWorksAndCamere, true);
     if (GameManager* gm = GameManager::_instance.get())
         gm->ShowFireWorksPanel(FireWorksAndCamere.get());

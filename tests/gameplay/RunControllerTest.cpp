@@ -325,3 +325,18 @@ TEST(SavedPosition, AnUnreadableRecordStartsAtTheCourseStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunController, AFallAfterTheFinishKeepsTheResult) {
+    Ride r;
+    GameManager& gm = r.start();
+    gm.IsLevelComplete = true;
+    gm.OnButtonFade();
+    r.h.seconds(3.f);
+    EXPECT_FALSE(r.shown("Canvas/FadePanel"));
+    EXPECT_FALSE(r.shown("Canvas/RevivalPanel"));
+    EXPECT_FALSE(gm.fallOffRunning());
+}
+
+}  // namespace
