@@ -172,15 +172,19 @@ void Autopilot::beforeFrame() {
     }
     if (shown("Canvas/RevivalPanel")) {
         phase("revival offer");
-        if (click("Canvas/RevivalPanel/RevivalOnDiamond")) phase("revival for cash");
+        if (click("Canvas/RevivalPanel/RevivalOnDiamond")) {
+            phase("revival for cash");
+            reviving_ = true;
+        }
         return;
     }
     if (shown("Canvas/FadePanel")) {
-        phase(gm->fallOffRunning() && !gm->IsRevival ? "falling" : "reviving");
+        phase(reviving_ ? "reviving" : "falling");
         for (const char* p : {"Throttle", "Brake", "Left", "Right"}) hold(p, false);
         return;
     }
     if (gm->IsLevelStart) {
+        reviving_ = false;
         phase("riding");
         ride(*gm);
     }

@@ -41,7 +41,8 @@ private:
     bool resultPrinted_ = false;
     bool done_ = false;
     bool completed_ = false;
-    bool left_ = false;  // pressed the button that leaves the scene
+    bool left_ = false;      // pressed the button that leaves the scene
+    bool reviving_ = false;  // paid for a revival; the screen brightens again
 };
 
 struct AutopilotRun {

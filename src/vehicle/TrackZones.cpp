@@ -171,6 +171,7 @@ void BarrelsExplosion::OnCollisionEnter(const engine::Collision& collision) {
     if (ExpParticles)
         world().Instantiate(*ExpParticles.get(), holder.transform().position(),
                             engine::Quat(1, 0, 0, 0));
+    spdlog::info("barrel explodes under {}", collision.gameObject().name);
     rb->AddExplosionForce(Force, transform().position(), Radius, UpForce);
     world().Destroy(&holder, 0.5f);
 }

@@ -8,6 +8,7 @@
 #include "gameplay/CheckPoint.h"
 #include "gameplay/MenuReturn.h"
 #include "gameplay/RideFixture.h"
+#include "vehicle/TrackZones.h"
 #include "vehicle_kit/MobileInput.h"
 #include "vehicle_kit/VehicleController.h"
 
@@ -162,6 +163,49 @@ TEST(RideEndToEnd, ACareerStartResumesAtTheSavedCheckpointAndARestartDoesNot) {
     p.r.h.frames(2);
     EXPECT_LT(p.r.gm().PlayerTransform->transform().position().z, 5.f);
     EXPECT_EQ(p.r.gm().SavePointCounter, 0);
+}
+
+TEST(RideEndToEnd, CourseOneCarriesLiftsSwingsAndBlowsUpABarrelOnTheWay) {
+    Pilot p;
+    p.r.h.prefs().SetInt("level_number", 1);
+    GameManager& gm = p.r.start();
+    engine::GameObject* lifter = p.r.h.find("LevelSpawn/Course1/Lifter");
+    engine::GameObject* swing = p.r.h.find("LevelSpawn/Course1/SwingPivot");
+    engine::GameObject* carrier = p.r.h.find("LevelSpawn/Course1/Carrier");
+    ASSERT_TRUE(lifter && swing && carrier);
+    auto* barrel = p.r.h.component<BarrelsExplosion>("LevelSpawn/Course1/BarrelHolder/Barrel");
+    ASSERT_NE(barrel, nullptr);
+    const float lift0 = lifter->transform().localPosition().y;
+    const float swing0 = swing->transform().localEulerAngles().z;
+    bool carried = false, exploded = false;
+    ASSERT_TRUE(p.until([&] {
+        carried = carried || gm.PlayerTransform->transform().parent() == &carrier->transform();
+        exploded = exploded || (barrel = p.r.h.component<BarrelsExplosion>(
+                                    "LevelSpawn/Course1/BarrelHolder/Barrel")) == nullptr ||
+                   barrel->isExplode;
+        return gm.IsLevelComplete;
+    })) << p.log.str();
+    EXPECT_TRUE(carried);
+    EXPECT_TRUE(exploded);
+    EXPECT_EQ(p.r.h.find("LevelSpawn/Course1/BarrelHolder"), nullptr);  // gone after the blast
+    EXPECT_NE(lifter->transform().localPosition().y, lift0);
+    EXPECT_NE(swing->transform().localEulerAngles().z, swing0);
+    // Out of the carrier zone the bike is back at the scene's root.
+    EXPECT_EQ(gm.PlayerTransform->transform().parent(), nullptr);
+}
+
+TEST(RideEndToEnd, TheAutopilotFinishesEveryCourseOnEveryBike) {
+    for (int course : {0, 1})
+        for (int bikeNo : {0, 1, 2}) {
+            Pilot p;
+            p.r.h.prefs().SetInt("level_number", course);
+            p.r.h.prefs().SetInt("BikeCostume", bikeNo);
+            p.r.start();
+            SCOPED_TRACE(testing::Message() << "course " << course << ", bike " << bikeNo);
+            EXPECT_TRUE(p.until([&] { return p.pilot.done(); }, 200.f)) << p.log.str();
+            EXPECT_TRUE(p.pilot.completed());
+            EXPECT_EQ(p.r.h.prefs().GetInt("stars"), 10);
+        }
 }
 
 }  // namespace

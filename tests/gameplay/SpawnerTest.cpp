@@ -62,4 +62,14 @@ TEST(Spawner, AResumedRunPutsTheBikeAtTheSavedCheckpoint) {
     EXPECT_NEAR(gm.PlayerTransform->transform().eulerAngles().y, 90.f, 1.f);
 }
 
+TEST(Spawner, ACourseNumberOutsideTheListRidesTheFirstCourse) {
+    for (int stored : {2, 99, -3}) {
+        Ride r;
+        r.h.prefs().SetInt("level_number", stored);
+        r.start();
+        EXPECT_EQ(ChangePlayerInGamePlayTest::LevelNumber, 0) << stored;
+        EXPECT_NE(r.h.find("LevelSpawn/Course0"), nullptr) << stored;
+    }
+}
+
 }  // namespace

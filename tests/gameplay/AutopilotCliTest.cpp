@@ -1,0 +1,48 @@
+// The headless autopilot through the executable, as the play script runs it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#include "testing/Harness.h"
+
+namespace {
+
+struct CliRun {
+    int code = -1;
+    std::string out;
+};
+
+CliRun run(const std::string& args) {
+    const auto dir = engine::testing::makeTempDir("stuntbike-autopilot");
+    const std::string cmd = std::string(STUNTBIKE_EXE) + " --headless --log-level off --data-dir '" +
+                            dir.string() + "' " + args + " 2>&1";
+    CliRun r;
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return r;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), f)) r.out.append(buf.data(), n);
+    const int status = pclose(f);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+TEST(AutopilotCli, RidesACourseToTheEndAndReportsItsPhasesAndTimes) {
+    const CliRun r = run("--autopilot --course 1 --bike 2");
+    EXPECT_EQ(r.code, 0) << r.out;
+    for (const char* line : {"] riding", "] checkpoint saved (1)", "] finish", "] fireworks",
+                             "] result: completed", "title: Level Complete", "total: ", "] next",
+                             "simulated "})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    // The times come last.
+    EXPECT_EQ(r.out.rfind("simulated "), r.out.rfind('\n', r.out.size() - 2) + 1) << r.out;
+}
+
+TEST(AutopilotCli, OptionsOnlyWithTheAutopilot) {
+    EXPECT_NE(run("--course 1").code, 0);
+}
+
+}  // namespace
