@@ -12,6 +12,9 @@
 #include "gameplay/Autopilot.h"
 #include "prefs/PrefsCommand.h"
 #include "prefs/PrefsStore.h"
+#if STUNTBIKE_HAS_DESKTOP
+#include "desktop/DesktopApp.h"
+#endif
 
 namespace {
 
@@ -27,6 +30,10 @@ struct Options {
     bool autopilot = false;
     int course = 0;
     int bike = 0;
+    bool fullscreen = false;
+    std::string screenshot;
+    int width = 1280;
+    int height = 720;
 };
 
 int runHeadless(const Options& o, const std::filesystem::path& dataDir) {
@@ -80,6 +87,10 @@ int main(int argc, char** argv) {
     auto* autoOpt = app.add_flag("--autopilot", o.autopilot, "ride a course headless with the autopilot");
     app.add_option("--course", o.course, "with --autopilot: the course number (from 0)")->needs(autoOpt);
     app.add_option("--bike", o.bike, "with --autopilot: the bike number (from 0)")->needs(autoOpt);
+    app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles it)");
+    app.add_option("--screenshot", o.screenshot, "with --frames N: write a PNG of frame N, then exit");
+    app.add_option("--width", o.width, "window width")->check(CLI::Range(64, 16384));
+    app.add_option("--height", o.height, "window height")->check(CLI::Range(64, 16384));
 
     std::vector<std::string> prefsArgs;
     auto* prefsCmd = app.add_subcommand("prefs", "read and write the saved preferences");
@@ -96,6 +107,10 @@ int main(int argc, char** argv) {
         auto store = prefs::PrefsStore::open(dataDir / "prefs.db");
         return prefs::runPrefsCommand(*store, prefsArgs, std::cout, std::cerr);
     }
+    if (!o.screenshot.empty() && o.frames < 1) {
+        std::cerr << "--screenshot needs --frames N (N >= 1)\n";
+        return 2;
+    }
     if (o.autopilot) {
         AutopilotRun run;
         run.dataDir = dataDir;
@@ -106,7 +121,26 @@ int main(int argc, char** argv) {
         return runAutopilot(run, std::cout);
     }
     if (!o.headless) {
-        spdlog::warn("the window front end is not built yet; running headless");
+#if STUNTBIKE_HAS_DESKTOP
+        desktop::DesktopOptions d;
+        d.dataDir = dataDir;
+        d.scene = o.scene;
+        d.seconds = o.seconds;
+        d.frames = o.frames;
+        d.seed = o.seed;
+        d.width = o.width;
+        d.height = o.height;
+        d.fullscreen = o.fullscreen;
+        d.screenshot = o.screenshot;
+        d.setUp = [](engine::World& w) { registerGameTypes(w.registry()); };
+        if (auto code = desktop::runDesktop(d)) return *code;
+#else
+        spdlog::warn("this build has no window front end; running headless");
+#endif
+        if (!o.screenshot.empty()) {
+            spdlog::error("--screenshot needs a display");
+            return 1;
+        }
     }
     return runHeadless(o, dataDir);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Registry.h"
 #include "render/Camera.h"
+#include "render/FollowCamera.h"
 #include "render/Light.h"
 #include "render/MeshRenderer.h"
 #include "render/SkyboxSetter.h"
@@ -27,6 +28,13 @@ void registerRenderTypes(engine::Registry& reg) {
         .field("ambient", &Light::ambient)
         .field("shadows", &Light::shadows);
     reg.add<SkyboxSetter>("SkyboxSetter").field("skybox", &SkyboxSetter::skybox);
+    reg.add<FollowCamera>("FollowCamera")
+        .field("target", &FollowCamera::target)
+        .field("offset", &FollowCamera::offset)
+        .field("lookOffset", &FollowCamera::lookOffset)
+        .field("positionDamping", &FollowCamera::positionDamping)
+        .field("rotationDamping", &FollowCamera::rotationDamping)
+        .op("snap", &FollowCamera::snap);
 }
 
 }  // namespace render

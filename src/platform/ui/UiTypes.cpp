@@ -3,10 +3,12 @@
 #include "engine/Registry.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
+#include "ui/Dropdown.h"
 #include "ui/CanvasGroup.h"
 #include "ui/Image.h"
 #include "ui/RawImage.h"
 #include "ui/RectTransform.h"
+#include "ui/Scrollbar.h"
 #include "ui/Text.h"
 
 namespace ui {
@@ -48,6 +50,24 @@ void registerUiTypes(engine::Registry& reg) {
         .op("click", &Button::click)
         .op("press", &Button::press)
         .op("release", &Button::release);
+    reg.add<Scrollbar>("Scrollbar")
+        .field("value", &Scrollbar::value)
+        .field("size", &Scrollbar::size)
+        .field("numberOfSteps", &Scrollbar::numberOfSteps)
+        .field("direction", &Scrollbar::direction)
+        .field("interactable", &Scrollbar::interactable)
+        .field("handle", &Scrollbar::handle)
+        .field("onValueChanged", &Scrollbar::onValueChanged)
+        .op("setValue", &Scrollbar::setValue);
+    reg.add<Dropdown>("Dropdown")
+        .field("options", &Dropdown::options)
+        .field("value", &Dropdown::value)
+        .field("interactable", &Dropdown::interactable)
+        .field("captionText", &Dropdown::captionText)
+        .field("onValueChanged", &Dropdown::onValueChanged)
+        .op("setValue", &Dropdown::setValue)
+        .op("Show", &Dropdown::Show)
+        .op("Hide", &Dropdown::Hide);
 }
 
 }  // namespace ui

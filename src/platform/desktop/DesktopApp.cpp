@@ -1,0 +1,321 @@
+#include "desktop/DesktopApp.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <glad/gl.h>
+#include <map>
+#include <spdlog/spdlog.h>
+#include <stb_image_write.h>
+#include <thread>
+#include <vector>
+
+#include "PlatformTypes.h"
+#include "audio/AudioSystem.h"
+#include "audio/OpenAlBackend.h"
+#include "desktop/DesktopPlatform.h"
+#include "desktop/Font.h"
+#include "desktop/SceneRenderer.h"
+#include "desktop/SdlInput.h"
+#include "desktop/Textures.h"
+#include "desktop/UiRenderer.h"
+#include "engine/Assets.h"
+#include "engine/World.h"
+#include "input/InputMapper.h"
+#include "ui/UiLayout.h"
+#include "ui/UiPointer.h"
+
+namespace desktop {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+bool haveDisplay() {
+    if (const char* drv = std::getenv("SDL_VIDEODRIVER"); drv && *drv) return true;  // e.g. offscreen
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+long peakMemoryKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+bool writeScreenshot(const std::filesystem::path& file, int w, int h) {
+    std::vector<unsigned char> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window is opaque
+    stbi_flip_vertically_on_write(1);
+    return stbi_write_png(file.c_str(), w, h, 4, px.data(), w * 4) != 0;
+}
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    ~Window() {
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+}  // namespace
+
+std::optional<int> runDesktop(const DesktopOptions& o) {
+    if (!haveDisplay()) {
+        spdlog::warn("desktop: no display (DISPLAY and WAYLAND_DISPLAY unset); running headless");
+        return std::nullopt;
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are handled as pointers of their own
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        spdlog::warn("desktop: cannot start video ({}); running headless", SDL_GetError());
+        return std::nullopt;
+    }
+    Window win;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        spdlog::info("desktop: no game controller support ({})", SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    win.window = SDL_CreateWindow("Stunt Bike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(o.width, 64), std::max(o.height, 64), flags);
+    if (!win.window) {
+        spdlog::warn("desktop: cannot open a window ({}); running headless", SDL_GetError());
+        return std::nullopt;
+    }
+    win.gl = SDL_GL_CreateContext(win.window);
+    if (!win.gl || !gladLoadGL(reinterpret_cast<GLADloadfunc>(SDL_GL_GetProcAddress))) {
+        spdlog::warn("desktop: no OpenGL 3.3 core context ({}); running headless", SDL_GetError());
+        return std::nullopt;
+    }
+    const bool fixedStep = !o.screenshot.empty();
+    const bool vsync = !fixedStep && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync) SDL_GL_SetSwapInterval(0);
+    spdlog::info("desktop: {} on {} ({}), vsync {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver(),
+                 vsync ? "on" : "off");
+
+    engine::WorldConfig cfg;
+    cfg.dataDir = o.dataDir;
+    cfg.seed = o.seed;
+    cfg.platform = std::make_unique<DesktopPlatform>();
+    engine::World world(std::move(cfg));
+    engine::registerPlatformTypes(world.registry());
+    if (o.setUp) o.setUp(world);
+
+    auto& audioSys = world.system<audio::AudioSystem>();
+    if (auto backend = audio::OpenAlBackend::open()) {
+        audioSys.setBackend(std::move(backend));
+        audioSys.setListenerVolume(audioSys.listenerVolume());
+    }
+
+    std::string err;
+    if (!world.scenes().loadBuildList(err)) {
+        spdlog::error("{}", err);
+        return 1;
+    }
+    const std::string scene = o.scene.empty() ? world.scenes().buildList().front() : o.scene;
+    if (!world.scenes().loadNow(scene, &err)) return 1;
+
+    Textures textures(world.assets());
+    SceneRenderer sceneRenderer(textures);
+    UiRenderer uiRenderer(textures, defaultFontPath());
+    if (!sceneRenderer.ok() || !uiRenderer.ok()) {
+        spdlog::error("desktop: the renderer did not start (see above)");
+        return 1;
+    }
+
+    input::InputMapper mapper;
+    ui::UiPointer mouse;
+    std::map<SDL_FingerID, ui::UiPointer> fingers;
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    auto windowSize = [&] {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(win.window, &w, &h);
+        return std::pair{w, h};
+    };
+    auto layoutNow = [&] {
+        auto [w, h] = windowSize();
+        return ui::layoutUi(world, static_cast<float>(w), static_cast<float>(h));
+    };
+
+    struct FrameTimes {
+        std::vector<double> total, update, scene, ui, present;
+    } times;
+    const bool finishEachPart = std::getenv("STUNTBIKE_FRAME_STATS") != nullptr;
+
+    long frame = 0;
+    int exitCode = 0;
+    bool running = true, quitSent = false;
+    auto last = Clock::now();
+    const auto wallStart = last;
+    while (running) {
+        const auto frameStart = Clock::now();
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT: running = false; break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.sendApplicationFocus(true);
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.sendApplicationFocus(false);
+                    if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) world.sendApplicationPause(true);
+                    if (ev.window.event == SDL_WINDOWEVENT_RESTORED) world.sendApplicationPause(false);
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    const bool down = ev.type == SDL_KEYDOWN;
+                    const input::DeviceKey k = deviceKeyFor(ev.key.keysym.scancode);
+                    if (k == input::DeviceKey::F11 && down && !ev.key.repeat) {
+                        const bool full = SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                        SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    }
+                    if (k == input::DeviceKey::T && down && !ev.key.repeat)
+                        spdlog::info("input: mouse tilt {}", mapper.mouseTilt() ? "off" : "on");
+                    mapper.keyEvent(k, down);
+                    break;
+                }
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT) {
+                        auto [w, h] = windowSize();
+                        const auto layout = layoutNow();
+                        const float x = static_cast<float>(ev.button.x), y = static_cast<float>(h - ev.button.y);
+                        (void)w;
+                        if (ev.type == SDL_MOUSEBUTTONDOWN)
+                            mouse.down(layout, x, y);
+                        else
+                            mouse.up(layout, x, y);
+                    }
+                    break;
+                case SDL_MOUSEMOTION: {
+                    auto [w, h] = windowSize();
+                    mapper.mouseMoved(w > 0 ? static_cast<float>(ev.motion.x) / static_cast<float>(w) : 0.5f);
+                    if (mouse.pressed() || mouse.dragging())
+                        mouse.move(layoutNow(), static_cast<float>(ev.motion.x), static_cast<float>(h - ev.motion.y));
+                    break;
+                }
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION: {
+                    auto [w, h] = windowSize();
+                    const float x = ev.tfinger.x * static_cast<float>(w);
+                    const float y = (1.f - ev.tfinger.y) * static_cast<float>(h);
+                    const auto layout = layoutNow();
+                    ui::UiPointer& p = fingers[ev.tfinger.fingerId];
+                    if (ev.type == SDL_FINGERDOWN) p.down(layout, x, y);
+                    if (ev.type == SDL_FINGERMOTION) p.move(layout, x, y);
+                    if (ev.type == SDL_FINGERUP) {
+                        p.up(layout, x, y);
+                        fingers.erase(ev.tfinger.fingerId);
+                    }
+                    break;
+                }
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
+                        pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+                        spdlog::info("input: controller '{}' connected", SDL_GameControllerName(c));
+                    }
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (auto it = pads.find(ev.cdevice.which); it != pads.end()) {
+                        SDL_GameControllerClose(it->second);
+                        pads.erase(it);
+                        mapper.padDisconnected();
+                    }
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP:
+                    mapper.padButton(padButtonFor(static_cast<SDL_GameControllerButton>(ev.cbutton.button)),
+                                     ev.type == SDL_CONTROLLERBUTTONDOWN);
+                    break;
+                case SDL_CONTROLLERAXISMOTION: {
+                    input::PadAxis a;
+                    float v = 0;
+                    if (padAxisFor(static_cast<SDL_GameControllerAxis>(ev.caxis.axis), ev.caxis.value, a, v))
+                        mapper.padAxis(a, v);
+                    break;
+                }
+                default: break;
+            }
+        }
+        if (!running) {
+            world.sendApplicationQuit();
+            quitSent = true;
+            break;
+        }
+        mapper.apply(world.input());
+
+        const auto now = Clock::now();
+        const float delta = fixedStep ? 1.f / 60.f : static_cast<float>(std::chrono::duration<double>(now - last).count());
+        last = now;
+        world.step(delta);
+        ++frame;
+        const auto tUpdate = Clock::now();
+
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(win.window, &dw, &dh);
+        sceneRenderer.render(world, dw, dh);
+        if (finishEachPart) glFinish();
+        const auto tScene = Clock::now();
+        uiRenderer.render(layoutNow(), dw, dh);
+        if (finishEachPart) glFinish();
+        const auto tUi = Clock::now();
+
+        const bool lastFrame = (o.frames >= 0 && frame >= o.frames) ||
+                               (o.seconds >= 0 && ms(Clock::now() - wallStart) >= o.seconds * 1000.0) ||
+                               world.platform().quitRequested;
+        if (lastFrame && !o.screenshot.empty()) {
+            if (writeScreenshot(o.screenshot, dw, dh)) {
+                spdlog::info("desktop: wrote {} ({}x{}, frame {})", o.screenshot.string(), dw, dh, frame);
+            } else {
+                spdlog::error("desktop: cannot write {}", o.screenshot.string());
+                exitCode = 1;
+            }
+        }
+        SDL_GL_SwapWindow(win.window);
+        const auto tPresent = Clock::now();
+        times.total.push_back(ms(tPresent - frameStart));
+        times.update.push_back(ms(tUpdate - frameStart));
+        times.scene.push_back(ms(tScene - tUpdate));
+        times.ui.push_back(ms(tUi - tScene));
+        times.present.push_back(ms(tPresent - tUi));
+        if (lastFrame) break;
+
+        if (!fixedStep && !vsync) {
+            const int fps = world.platform().targetFrameRate() > 0 ? world.platform().targetFrameRate() : 60;
+            std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / fps));
+        }
+    }
+    if (!quitSent) world.sendApplicationQuit();
+    for (auto& [id, c] : pads) SDL_GameControllerClose(c);
+    spdlog::info(
+        "desktop: {} frames; median frame work {:.2f} ms (update {:.2f}, scene {:.2f}, ui {:.2f}, present {:.2f}); "
+        "peak memory {} MB",
+        frame, median(times.total), median(times.update), median(times.scene), median(times.ui),
+        median(times.present), peakMemoryKb() / 1024);
+    return exitCode;
+}
+
+}  // namespace desktop

@@ -1,0 +1,44 @@
+#pragma once
+// The game in a window: SDL2 with an OpenGL 3.3 core context, the 3D scene
+// and the UI drawn every frame, keyboard / mouse / touch / game controller
+// input, OpenAL sound, paced to the runtime's target frame rate (60 when the
+// game sets none), with vsync where the display offers it.
+//
+// One pass of the loop: window events (quit, resize, focus, keys, pointer,
+// controllers) -> input mapping into the World's InputState -> World::step
+// with the real time since the last pass (a fixed 1/60 s while taking a
+// screenshot, so frame N is the same on every run) -> draw the scene, then
+// the UI -> present -> sleep out the rest of the frame.
+//
+// F11 toggles fullscreen. Closing the window sends the application-quit
+// event to every component and ends the loop; so does PlatformServices::Quit.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace desktop {
+
+struct DesktopOptions {
+    std::filesystem::path dataDir;
+    std::string scene;    // empty: the first scene of the build list
+    double seconds = -1;  // stop after this much real time (< 0: no limit)
+    long frames = -1;     // stop after this many frames (< 0: no limit)
+    uint64_t seed = 1;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    std::filesystem::path screenshot;  // with frames: a PNG of the last frame
+    // Registers the component types of the game (the platform's are always there).
+    std::function<void(engine::World&)> setUp;
+};
+
+// Runs the game in a window until it quits. Returns nothing when there is no
+// display to open a window on (the caller then runs headless), otherwise the
+// exit code.
+std::optional<int> runDesktop(const DesktopOptions& options);
+
+}  // namespace desktop

@@ -1,0 +1,24 @@
+#pragma once
+// Small OpenGL helpers: shader programs and uniform setters.
+#include <glad/gl.h>
+#include <glm/glm.hpp>
+#include <string>
+
+namespace desktop {
+
+// Compiles and links a program; logs and returns 0 on failure.
+GLuint buildProgram(const char* name, const char* vertexSrc, const char* fragmentSrc);
+
+struct Program {
+    GLuint id = 0;
+    GLint loc(const char* uniform) const { return glGetUniformLocation(id, uniform); }
+    void set(const char* u, const glm::mat4& m) const { glUniformMatrix4fv(loc(u), 1, GL_FALSE, &m[0][0]); }
+    void set(const char* u, const glm::mat3& m) const { glUniformMatrix3fv(loc(u), 1, GL_FALSE, &m[0][0]); }
+    void set(const char* u, const glm::vec4& v) const { glUniform4fv(loc(u), 1, &v[0]); }
+    void set(const char* u, const glm::vec3& v) const { glUniform3fv(loc(u), 1, &v[0]); }
+    void set(const char* u, const glm::vec2& v) const { glUniform2fv(loc(u), 1, &v[0]); }
+    void set(const char* u, float f) const { glUniform1f(loc(u), f); }
+    void seti(const char* u, int i) const { glUniform1i(loc(u), i); }
+};
+
+}  // namespace desktop

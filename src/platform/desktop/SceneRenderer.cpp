@@ -1,0 +1,506 @@
+#include "desktop/SceneRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <spdlog/spdlog.h>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "render/Camera.h"
+#include "render/Light.h"
+#include "render/MeshRenderer.h"
+#include "render/RenderSettings.h"
+
+namespace desktop {
+
+using engine::Vec3;
+using engine::Vec4;
+using glm::mat4;
+
+namespace {
+
+const char* kSceneVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+layout(location=1) in vec3 aNormal;
+layout(location=2) in vec2 aUv;
+uniform mat4 uModel, uViewProj, uLightViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vLight;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv;
+  vLight = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+})";
+
+// Compiled in variants (SHADOWS, UNLIT): llvmpipe runs both sides of a
+// branch, so switching by uniform would cost every pixel the dearest path.
+const char* kSceneFs = R"(
+in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vLight;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform vec2 uTexScale, uTexOffset;
+uniform vec3 uLightDir, uLightColor, uSkyAmbient, uGroundAmbient, uCameraPos, uFogColor;
+uniform float uFogDensity, uShadowTexel;
+out vec4 fragColor;
+float shadowAt(vec3 n, vec3 l) {
+#if !SHADOWS
+  return 1.0;
+#else
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = 0.0012 + 0.003 * (1.0 - max(dot(n, l), 0.0));
+  // One bilinear comparison (a 2x2-texel soft edge): llvmpipe pays for every tap.
+  return texture(uShadow, vec3(p.xy, p.z - bias));
+#endif
+}
+void main() {
+  vec4 base = uColor * texture(uTex, vUv * uTexScale + uTexOffset);
+#if UNLIT
+  fragColor = base;
+#else
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 l = -uLightDir;
+  float diff = max(dot(n, l), 0.0);
+  float sh = shadowAt(n, l);
+  vec3 amb = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 lit = base.rgb * (amb + uLightColor * diff * sh);
+  float d = length(vWorld - uCameraPos);
+  float fd = d * uFogDensity;
+  float fog = 1.0 - exp(-fd * fd);
+  fragColor = vec4(mix(lit, uFogColor, clamp(fog, 0.0, 1.0)), base.a);
+#endif
+})";
+
+const char* kShadowVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+uniform mat4 uMvp;
+void main() { gl_Position = uMvp * vec4(aPos, 1.0); })";
+const char* kShadowFs = R"(#version 330 core
+void main() {})";
+
+const char* kSkyVs = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  // The view ray through this corner (the view has no translation): linear
+  // across the triangle, so the fragment shader only normalises it.
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+  vDir = far.xyz / far.w - near.xyz / near.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+})";
+const char* kSkyFs = R"(#version 330 core
+in vec3 vDir;
+uniform vec3 uTint, uSunDir;
+uniform float uRotation;
+uniform int uHasTex;
+uniform sampler2D uTex, uNoise;
+out vec4 fragColor;
+void main() {
+  vec3 dir = normalize(vDir);
+  float r = radians(uRotation);
+  vec3 d = vec3(cos(r) * dir.x - sin(r) * dir.z, dir.y, sin(r) * dir.x + cos(r) * dir.z);
+  vec3 col;
+  if (uHasTex == 1) {
+    vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.14159265 + 0.5);
+    col = texture(uTex, uv).rgb * uTint;
+  } else {
+    vec3 zenith = vec3(0.20, 0.42, 0.80) * uTint;
+    vec3 horizon = vec3(0.72, 0.84, 0.95) * uTint;
+    vec3 ground = vec3(0.42, 0.45, 0.45) * uTint;
+    float h = d.y;
+    col = h > 0.0 ? mix(horizon, zenith, sqrt(h)) : mix(horizon, ground, clamp(-h * 4.0, 0.0, 1.0));
+    if (h > 0.02) {
+      // Clouds: two octaves of the noise texture on a plane above the course.
+      vec2 p = d.xz / (h + 0.15) * 0.12;
+      float c = texture(uNoise, p).r * 0.65 + texture(uNoise, p * 2.7 + 0.3).r * 0.35;
+      c = smoothstep(0.78, 0.92, c) * smoothstep(0.02, 0.25, h);
+      col = mix(col, vec3(1.0), c * 0.85);
+    }
+  }
+  float sun = max(dot(dir, -uSunDir), 0.0);
+  float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+  col += vec3(1.0, 0.9, 0.7) * (smoothstep(0.9995, 0.9998, sun) * 3.0 + s16 * 0.12);
+  fragColor = vec4(col, 1.0);
+})";
+
+struct Plane {
+    Vec3 n;
+    float d;
+};
+std::array<Plane, 6> frustumPlanes(const mat4& m) {
+    std::array<Plane, 6> p;
+    const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    const Vec4 rows[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+        const float len = glm::length(Vec3(rows[i]));
+        p[static_cast<size_t>(i)] = {Vec3(rows[i]) / len, rows[i].w / len};
+    }
+    return p;
+}
+bool sphereVisible(const std::array<Plane, 6>& planes, const Vec3& c, float r) {
+    for (auto& p : planes)
+        if (glm::dot(p.n, c) + p.d < -r) return false;
+    return true;
+}
+
+Vec3 rgb(const engine::Color& c) { return Vec3(c.r, c.g, c.b); }
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(Textures& textures) : textures_(textures) {
+    for (int v = 0; v < 3; ++v) {
+        const std::string fs = std::string("#version 330 core\n#define SHADOWS ") + (v == 1 ? "1" : "0") +
+                               "\n#define UNLIT " + (v == 2 ? "1" : "0") + "\n" + kSceneFs;
+        scene_[v].id = buildProgram("scene", kSceneVs, fs.c_str());
+    }
+    shadow_.id = buildProgram("shadow", kShadowVs, kShadowFs);
+    sky_.id = buildProgram("sky", kSkyVs, kSkyFs);
+    glGenVertexArrays(1, &skyVao_);
+
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        spdlog::warn("gl: the shadow map framebuffer is incomplete; no shadows");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [k, g] : meshes_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ebo);
+    }
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+    glDeleteVertexArrays(1, &skyVao_);
+    for (GLuint p : {scene_[0].id, scene_[1].id, scene_[2].id, shadow_.id, sky_.id})
+        if (p) glDeleteProgram(p);
+}
+
+const SceneRenderer::GpuMesh& SceneRenderer::gpuMesh(const std::shared_ptr<const render::Mesh>& m) {
+    if (auto it = meshes_.find(m.get()); it != meshes_.end()) return it->second;
+    GpuMesh g;
+    g.mesh = m;
+    std::vector<float> v;
+    v.reserve(m->positions.size() * 8);
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (size_t i = 0; i < m->positions.size(); ++i) {
+        const Vec3 p = m->positions[i];
+        const Vec3 n = i < m->normals.size() ? m->normals[i] : Vec3(0, 1, 0);
+        const engine::Vec2 uv = i < m->uvs.size() ? m->uvs[i] : engine::Vec2(0);
+        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    if (m->positions.empty()) lo = hi = Vec3(0);
+    // Signed volume of the closed surface tells how its triangles are wound.
+    double vol = 0, absVol = 0;
+    for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+        const Vec3 a = m->positions[m->indices[t]] - (lo + hi) * 0.5f;
+        const Vec3 b = m->positions[m->indices[t + 1]] - (lo + hi) * 0.5f;
+        const Vec3 c = m->positions[m->indices[t + 2]] - (lo + hi) * 0.5f;
+        const double v = glm::dot(a, glm::cross(b, c));
+        vol += v;
+        absVol += std::fabs(v);
+    }
+    g.winding = absVol > 0 && std::fabs(vol) > 0.98 * absVol ? (vol > 0 ? 1 : -1) : 0;
+    g.center = (lo + hi) * 0.5f;
+    g.radius = glm::length(hi - lo) * 0.5f;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(uint32_t)),
+                 m->indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(m->indices.size());
+    return meshes_[m.get()] = std::move(g);
+}
+
+void SceneRenderer::evictUnused() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.mesh.use_count() == 1) {  // nothing but this cache holds it
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
+    SceneStats stats;
+    if (++frames_ % 300 == 0) evictUnused();
+
+    std::vector<render::Camera*> cams;
+    for (auto* c : world.FindObjectsOfType<render::Camera>())
+        if (c->isActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cams.empty()) return stats;
+
+    // What gets drawn, with world matrices, once for every pass.
+    struct Item {
+        render::MeshRenderer* r;
+        const GpuMesh* g;
+        mat4 model;
+        Vec3 center;
+        float radius;
+    };
+    std::vector<Item> items;
+    std::vector<std::pair<engine::Ref<render::MeshRenderer>, bool>> wasVisible;
+    for (auto* r : world.FindObjectsOfType<render::MeshRenderer>()) {
+        wasVisible.emplace_back(r, r->visible);
+        r->visible = false;
+        if (!r->isActiveAndEnabled() || !r->mesh.mesh || r->mesh.mesh->indices.empty()) continue;
+        const GpuMesh& g = gpuMesh(r->mesh.mesh);
+        const mat4 model = r->transform().localToWorldMatrix();
+        const Vec3 s = r->transform().lossyScale();
+        const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+        items.push_back({r, &g, model, Vec3(model * Vec4(g.center, 1.f)), g.radius * maxScale});
+    }
+
+    // The sun.
+    render::Light* light = nullptr;
+    for (auto* l : world.FindObjectsOfType<render::Light>())
+        if (l->isActiveAndEnabled()) {
+            light = l;
+            break;
+        }
+    const Vec3 lightDir = light ? glm::normalize(light->transform().forward()) : glm::normalize(Vec3(-0.3f, -1.f, 0.4f));
+    const Vec3 lightColor = light ? rgb(light->color) * light->intensity : Vec3(0.9f);
+    const float ambient = light ? light->ambient : 0.45f;
+    const auto& settings = world.system<render::RenderSettings>();
+    const render::Material& sky = settings.skybox;
+    const bool skySet = !(sky.color == engine::Color{}) || !sky.mainTexture.empty() || !sky.floats.empty();
+    const Vec3 skyTint = rgb(sky.color);
+
+    // Shadow map around what the first camera looks at.
+    const bool shadows = light && light->shadows && settings.qualityLevel > 0 && shadowFbo_;
+    mat4 lightVP(1.f);
+    if (shadows) {
+        const render::Camera& main = *cams.front();
+        const float extent = 45.f;
+        const Vec3 focus = main.transform().position() + main.transform().forward() * (extent * 0.6f);
+        const Vec3 up = std::fabs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        mat4 view = glm::lookAt(focus - lightDir * 150.f, focus, up);
+        // Snap the centre to whole texels so edges do not crawl as the camera moves.
+        const float texel = 2.f * extent / static_cast<float>(shadowSize_);
+        Vec4 o = view * Vec4(0, 0, 0, 1);
+        view = glm::translate(mat4(1.f), Vec3(std::round(o.x / texel) * texel - o.x,
+                                              std::round(o.y / texel) * texel - o.y, 0.f)) * view;
+        lightVP = glm::ortho(-extent, extent, -extent, extent, 1.f, 400.f) * view;
+        const auto planes = frustumPlanes(lightVP);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.f);
+        glUseProgram(shadow_.id);
+        for (auto& it : items) {
+            if (!it.r->castShadows || it.r->material.unlit || !sphereVisible(planes, it.center, it.radius)) continue;
+            shadow_.set("uMvp", lightVP * it.model);
+            glBindVertexArray(it.g->vao);
+            glDrawElements(GL_TRIANGLES, it.g->count, GL_UNSIGNED_INT, nullptr);
+            ++stats.shadowCasters;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    for (render::Camera* cam : cams) {
+        const Vec4 r = cam->rect;
+        const int vx = static_cast<int>(std::lround(std::clamp(r.x, 0.f, 1.f) * static_cast<float>(width)));
+        const int vy = static_cast<int>(std::lround(std::clamp(r.y, 0.f, 1.f) * static_cast<float>(height)));
+        const int vw = static_cast<int>(std::lround(std::clamp(r.x + r.z, 0.f, 1.f) * static_cast<float>(width))) - vx;
+        const int vh = static_cast<int>(std::lround(std::clamp(r.y + r.w, 0.f, 1.f) * static_cast<float>(height))) - vy;
+        if (vw <= 0 || vh <= 0) continue;
+        ++stats.cameras;
+        glViewport(vx, vy, vw, vh);
+        glScissor(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+
+        const mat4 proj = glm::perspective(glm::radians(std::clamp(cam->fieldOfView, 1.f, 179.f)),
+                                           static_cast<float>(vw) / static_cast<float>(vh),
+                                           std::max(cam->nearClip, 0.001f), std::max(cam->farClip, cam->nearClip + 0.01f));
+        const Vec3 eye = cam->transform().position();
+        const mat4 view = glm::lookAt(eye, eye + cam->transform().forward(), cam->transform().up());
+        const mat4 viewProj = proj * view;
+
+        const Vec3 horizon = skySet ? Vec3(0.72f, 0.84f, 0.95f) * skyTint : rgb(cam->clearColor);
+        if (cam->clearDepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        } else {
+            glClearColor(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        // The shader turns a back face's normal towards the viewer, so meshes
+        // wound either way are lit from the side that is seen; closed meshes
+        // skip their hidden side.
+        int cullMode = 2;  // unknown: set on first draw
+        for (Program& p : scene_) {
+            glUseProgram(p.id);
+            p.set("uViewProj", viewProj);
+            p.set("uLightViewProj", lightVP);
+            p.set("uLightDir", lightDir);
+            p.set("uLightColor", lightColor);
+            p.set("uSkyAmbient", Vec3(0.85f, 0.92f, 1.05f) * ambient * 1.15f);
+            p.set("uGroundAmbient", Vec3(0.55f, 0.5f, 0.45f) * ambient * 0.7f);
+            p.set("uCameraPos", eye);
+            p.set("uFogColor", horizon);
+            p.set("uFogDensity", 1.f / std::max(cam->farClip * 0.8f, 50.f));
+            p.set("uShadowTexel", 1.f / static_cast<float>(shadowSize_));
+            p.seti("uTex", 0);
+            p.seti("uShadow", 1);
+        }
+        const Program* current = nullptr;
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+
+        const auto planes = frustumPlanes(viewProj);
+        // Opaque first, near to far (hidden pixels are then skipped before
+        // shading), then see-through ones back to front.
+        std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+            return glm::length(a.center - eye) - a.radius < glm::length(b.center - eye) - b.radius;
+        });
+        std::vector<const Item*> blended;
+        auto draw = [&](const Item& it) {
+            const render::Material& m = it.r->material;
+            const Program& prog = scene_[m.unlit ? 2 : shadows ? 1 : 0];
+            if (&prog != current) {
+                glUseProgram(prog.id);
+                current = &prog;
+            }
+            prog.set("uModel", it.model);
+            prog.set("uNormalMat", glm::transpose(glm::inverse(glm::mat3(it.model))));
+            prog.set("uColor", Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
+            prog.set("uTexScale", m.mainTextureScale);
+            prog.set("uTexOffset", m.mainTextureOffset);
+            if (it.g->winding != cullMode) {
+                cullMode = it.g->winding;
+                if (cullMode == 0) {
+                    glDisable(GL_CULL_FACE);
+                } else {
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(cullMode > 0 ? GL_BACK : GL_FRONT);
+                }
+            }
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, textures_.get(m.mainTexture).id);
+            glBindVertexArray(it.g->vao);
+            glDrawElements(GL_TRIANGLES, it.g->count, GL_UNSIGNED_INT, nullptr);
+            it.r->visible = true;
+            ++stats.drawn;
+        };
+        for (auto& it : items) {
+            if (!sphereVisible(planes, it.center, it.radius)) {
+                ++stats.culled;
+                continue;
+            }
+            if (it.r->material.color.a < 0.999f)
+                blended.push_back(&it);
+            else
+                draw(it);
+        }
+        // The sky goes where nothing was drawn (depth still at the far plane).
+        if (!cam->clearDepthOnly && skySet) {
+            glDepthMask(GL_FALSE);
+            glUseProgram(sky_.id);
+            sky_.set("uInvViewProj", glm::inverse(proj * mat4(glm::mat3(view))));
+            sky_.set("uTint", skyTint);
+            sky_.set("uSunDir", lightDir);
+            sky_.set("uRotation", sky.GetFloat("_Rotation"));
+            const bool tex = !sky.mainTexture.empty();
+            sky_.seti("uHasTex", tex ? 1 : 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, tex ? textures_.get(sky.mainTexture).id : textures_.white().id);
+            sky_.seti("uTex", 0);
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, textures_.get("noise").id);
+            sky_.seti("uNoise", 2);
+            glBindVertexArray(skyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDepthMask(GL_TRUE);
+            current = nullptr;
+        }
+        if (!blended.empty()) {
+            std::sort(blended.begin(), blended.end(), [&](auto* a, auto* b) {
+                return glm::length(a->center - eye) > glm::length(b->center - eye);
+            });
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            for (auto* it : blended) draw(*it);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    glViewport(0, 0, width, height);
+
+    // Visibility changes reach the renderer's object.
+    for (auto& [ref, was] : wasVisible) {
+        render::MeshRenderer* r = ref.get();
+        if (!r || r->visible == was) continue;
+        const bool now = r->visible;
+        std::vector<engine::Ref<engine::Component>> comps;
+        for (auto& c : r->gameObject().components()) comps.emplace_back(c.get());
+        for (auto& ref2 : comps)
+            if (engine::Component* c = ref2.get(); c && c->isActiveAndEnabled()) {
+                if (now)
+                    c->OnBecameVisible();
+                else
+                    c->OnBecameInvisible();
+            }
+    }
+    return stats;
+}
+
+}  // namespace desktop

@@ -1,0 +1,148 @@
+#include "ui/UiLayout.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/CanvasGroup.h"
+#include "ui/Dropdown.h"
+#include "ui/Image.h"
+#include "ui/RawImage.h"
+#include "ui/Scrollbar.h"
+
+namespace ui {
+
+namespace {
+
+using Rect = RectTransform::Rect;
+
+struct Walk {
+    UiLayout& out;
+    const Canvas* canvas;
+    float scale;
+    std::vector<size_t> openDropdowns;  // element indices, drawn after the canvas
+
+    void node(engine::GameObject& go, const Rect& parentRef, float alpha, bool raycasts, bool root) {
+        if (!go.activeInHierarchy()) return;
+        Rect r = parentRef;
+        if (!root)
+            if (auto* rt = go.GetComponent<RectTransform>(); rt && rt->enabled()) r = rt->resolve(parentRef);
+        if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) {
+            alpha *= std::clamp(g->alpha, 0.f, 1.f);
+            if (!g->blocksRaycasts) raycasts = false;
+        }
+        UiElement e;
+        e.object = &go;
+        e.canvas = canvas;
+        e.rect = {r.x * scale, r.y * scale, r.w * scale, r.h * scale};
+        e.alpha = alpha;
+        e.scale = scale;
+        e.raycasts = raycasts;
+        out.elements.push_back(e);
+        if (auto* d = go.GetComponent<Dropdown>(); d && d->expanded() && d->isActiveAndEnabled())
+            openDropdowns.push_back(out.elements.size() - 1);
+        for (engine::Transform* ch : go.transform().children())
+            node(ch->gameObject(), r, alpha, raycasts, false);
+    }
+
+    // An open list: one row per option, as tall as the dropdown, below it.
+    void dropdownItems() {
+        for (size_t idx : openDropdowns) {
+            const UiElement base = out.elements[idx];
+            auto* d = base.object->GetComponent<Dropdown>();
+            for (size_t i = 0; i < d->options.size(); ++i) {
+                UiElement e = base;
+                e.kind = UiElement::Kind::DropdownItem;
+                e.dropdown = d;
+                e.option = static_cast<int>(i);
+                e.rect.y = base.rect.y - base.rect.h * static_cast<float>(i + 1);
+                out.elements.push_back(e);
+            }
+        }
+    }
+};
+
+bool isRaycastTarget(const UiElement& e) {
+    if (e.kind == UiElement::Kind::DropdownItem) return true;
+    if (!e.raycasts) return false;
+    const engine::GameObject& go = *e.object;
+    if (auto* img = go.GetComponent<Image>(); img && img->enabled() && img->raycastTarget) return true;
+    if (auto* raw = go.GetComponent<RawImage>(); raw && raw->enabled()) return true;
+    if (auto* b = go.GetComponent<Button>(); b && b->enabled()) return true;
+    if (auto* s = go.GetComponent<Scrollbar>(); s && s->enabled()) return true;
+    if (auto* d = go.GetComponent<Dropdown>(); d && d->enabled()) return true;
+    return false;
+}
+
+}  // namespace
+
+const UiElement* UiLayout::find(const engine::GameObject* go) const {
+    for (auto& e : elements)
+        if (e.kind == UiElement::Kind::Node && e.object == go) return &e;
+    return nullptr;
+}
+
+UiLayout layoutUi(engine::World& world, float width, float height) {
+    UiLayout out;
+    out.width = width;
+    out.height = height;
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        bool nested = false;
+        for (auto* t = c->transform().parent(); t && !nested; t = t->parent())
+            if (auto* pc = t->gameObject().GetComponent<Canvas>(); pc && pc->enabled()) nested = true;
+        if (!nested) canvases.push_back(c);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : canvases) {
+        const float refH = c->referenceResolution.y > 0.f ? c->referenceResolution.y : height;
+        const float scale = height > 0.f ? height / refH : 1.f;
+        Walk w{out, c, scale, {}};
+        w.node(c->gameObject(), Rect{0.f, 0.f, width / scale, refH}, 1.f, true, true);
+        w.dropdownItems();
+    }
+    return out;
+}
+
+UiHit hitTest(const UiLayout& layout, float x, float y) {
+    UiHit hit;
+    for (auto it = layout.elements.rbegin(); it != layout.elements.rend(); ++it) {
+        const UiElement& e = *it;
+        if (!e.rect.contains(x, y) || !isRaycastTarget(e)) continue;
+        hit.element = &e;
+        if (e.kind == UiElement::Kind::DropdownItem) {
+            hit.dropdown = e.dropdown;
+            hit.option = e.option;
+            return hit;
+        }
+        // The control this target belongs to: the nearest one on it or its parents.
+        for (engine::Transform* t = &e.object->transform(); t; t = t->parent()) {
+            engine::GameObject& go = t->gameObject();
+            if (auto* b = go.GetComponent<Button>(); b && b->enabled()) {
+                hit.button = b;
+                break;
+            }
+            if (auto* s = go.GetComponent<Scrollbar>(); s && s->enabled()) {
+                hit.scrollbar = s;
+                break;
+            }
+            if (auto* d = go.GetComponent<Dropdown>(); d && d->enabled()) {
+                hit.dropdown = d;
+                break;
+            }
+            if (go.GetComponent<Canvas>()) break;
+        }
+        return hit;
+    }
+    return hit;
+}
+
+Button* buttonAt(const UiLayout& layout, float x, float y) {
+    Button* b = hitTest(layout, x, y).button;
+    return b && b->usable() ? b : nullptr;
+}
+
+}  // namespace ui

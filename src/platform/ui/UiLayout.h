@@ -1,0 +1,63 @@
+#pragma once
+// Lays out every canvas for a window size and finds what a pointer is over.
+//
+// Each root canvas covers the window. Its reference resolution scales to the
+// window by height: one reference unit is height / referenceResolution.y
+// pixels, and the canvas is width / scale reference units wide, so elements
+// anchored to the sides follow the window's sides. Canvases are drawn in order
+// of sortingOrder (scene order among equals); inside one, an object is drawn
+// before its children and children in order, so later ones are on top. An
+// object without a RectTransform fills its parent.
+//
+// Window coordinates are pixels from the lower-left corner, y up.
+#include <vector>
+
+#include "engine/World.h"
+#include "ui/RectTransform.h"
+
+namespace ui {
+
+class Button;
+class Canvas;
+class Dropdown;
+class Scrollbar;
+
+struct UiElement {
+    enum class Kind { Node, DropdownItem };
+    Kind kind = Kind::Node;
+    engine::GameObject* object = nullptr;
+    const Canvas* canvas = nullptr;
+    RectTransform::Rect rect;  // window pixels
+    float alpha = 1.f;         // product of the enclosing canvas groups' alpha
+    float scale = 1.f;         // window pixels per reference unit
+    bool raycasts = true;      // no enclosing canvas group turns raycasts off
+    Dropdown* dropdown = nullptr;  // DropdownItem: the list it belongs to
+    int option = -1;               // DropdownItem: the option's index
+};
+
+struct UiLayout {
+    float width = 0, height = 0;
+    std::vector<UiElement> elements;  // back to front
+
+    const UiElement* find(const engine::GameObject* go) const;
+};
+
+UiLayout layoutUi(engine::World& world, float width, float height);
+
+struct UiHit {
+    const UiElement* element = nullptr;  // the topmost raycast target under the pointer
+    Button* button = nullptr;            // on it or its parents (may be unusable)
+    Scrollbar* scrollbar = nullptr;
+    Dropdown* dropdown = nullptr;
+    int option = -1;  // an open dropdown's option
+};
+
+// The topmost raycast target under (x, y) and the control it belongs to.
+// Raycast targets: enabled Images with raycastTarget, enabled RawImages, and
+// objects with a Button, Scrollbar or Dropdown, outside canvas groups that
+// stop raycasts. A target above a button hides it.
+UiHit hitTest(const UiLayout& layout, float x, float y);
+// The topmost usable Button under (x, y), or null.
+Button* buttonAt(const UiLayout& layout, float x, float y);
+
+}  // namespace ui

@@ -1,0 +1,143 @@
+// Runs the game in a window on the showroom scene and checks the picture it
+// takes of frame 3: the 3D view, the inset camera, and the panels. Needs a
+// display (CI runs the suite under xvfb-run -a) or SDL's offscreen driver.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <stb_image.h>
+#include <string>
+
+#include "testing/Harness.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    // (x, y) from the top-left corner.
+    Rgb at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+    int count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& pred) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (pred(at(x, y))) ++n;
+        return n;
+    }
+};
+
+std::string str(Rgb c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+bool near(Rgb a, Rgb b, int tol) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+int brightness(Rgb c) { return c.r + c.g + c.b; }
+
+// Runs the executable; returns its exit status.
+int runGame(const std::string& env, const std::filesystem::path& png, const std::filesystem::path& data,
+            const std::filesystem::path& logFile) {
+    const std::string cmd = env + " '" STUNTBIKE_EXE "' --scene Showroom --frames 3 --width 640 --height 360"
+                            " --screenshot '" + png.string() + "' --data-dir '" + data.string() +
+                            "' --log-level info > '" + logFile.string() + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+std::string readAll(const std::filesystem::path& f) {
+    std::ifstream in(f);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void checkShowroom(const Picture& p) {
+    ASSERT_EQ(p.w, 640);
+    ASSERT_EQ(p.h, 360);
+    // Panels (reference 1280x720 at half scale).
+    EXPECT_TRUE(near(p.at(525, 325), {51, 115, 230}, 12)) << "pause button " << str(p.at(525, 325));
+    EXPECT_TRUE(near(p.at(40, 339), {51, 217, 77}, 12)) << "speed bar fill " << str(p.at(40, 339));
+    EXPECT_LT(p.at(150, 339).g, 150) << "speed bar beyond its fill " << str(p.at(150, 339));
+    EXPECT_GT(p.count(577, 47, 588, 54, [](Rgb c) { return brightness(c) > 700; }), 40)
+        << "the scroll bar's handle at 70%";
+    // The title's rich text: white letters and the yellow word.
+    EXPECT_GT(p.count(5, 5, 320, 30, [](Rgb c) { return brightness(c) > 690; }), 40) << "white title text";
+    EXPECT_GT(p.count(5, 5, 320, 30, [](Rgb c) { return c.r > 200 && c.g > 150 && c.g < 230 && c.b < 90; }), 20)
+        << "yellow <color> text";
+    // Small light letters on the dark dropdown.
+    EXPECT_GT(p.count(497, 67, 560, 86, [](Rgb c) { return brightness(c) > 450; }), 10) << "dropdown caption";
+    // The title bar darkens the sky below it.
+    EXPECT_LT(brightness(p.at(450, 17)), brightness(p.at(450, 45)) * 3 / 4)
+        << str(p.at(450, 17)) << " vs " << str(p.at(450, 45));
+
+    // 3D: sky above the horizon, lit grass below, the red bike in the middle.
+    const Rgb sky = p.at(450, 45);
+    EXPECT_TRUE(sky.b > sky.r + 20 && sky.b > 150) << "sky " << str(sky);
+    const Rgb grass = p.at(60, 250);
+    EXPECT_TRUE(grass.g > grass.r + 15 && grass.g > grass.b + 15) << "grass " << str(grass);
+    const Rgb bike = p.at(320, 220);
+    EXPECT_TRUE(bike.r > 140 && bike.g < 70 && bike.b < 70) << "bike " << str(bike);
+
+    // The inset camera (depth 1, its own viewport) shows the trophy on the
+    // unlit backdrop; the disabled full-screen camera shows nothing.
+    EXPECT_TRUE(near(p.at(20, 95), {255, 204, 26}, 3)) << "inset backdrop " << str(p.at(20, 95));
+    EXPECT_TRUE(near(p.at(134, 152), {255, 204, 26}, 3)) << "inset backdrop " << str(p.at(134, 152));
+    const Rgb trophy = p.at(77, 122);
+    EXPECT_TRUE(trophy.b > 120 && !near(trophy, {255, 204, 26}, 40)) << "trophy " << str(trophy);
+    EXPECT_FALSE(near(p.at(160, 95), {255, 204, 26}, 30)) << "outside the inset " << str(p.at(160, 95));
+}
+
+struct Driver {
+    const char* name;
+    const char* env;
+    bool needsDisplay;
+};
+
+void PrintTo(const Driver& d, std::ostream* os) { *os << d.name; }
+
+class Screenshot : public ::testing::TestWithParam<Driver> {};
+
+TEST_P(Screenshot, ShowroomFrameHasTheSceneAndPanels) {
+    const Driver d = GetParam();
+    if (d.needsDisplay) {
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(display && *display)
+            << "this test draws in a window and needs an X display: run the tests under `xvfb-run -a`";
+    }
+    const auto dir = engine::testing::makeTempDir("stuntbike-shot");
+    const auto png = dir / "frame.png";
+    const auto logFile = dir / "log.txt";
+    const int rc = runGame(d.env, png, dir / "data", logFile);
+    const std::string log = readAll(logFile);
+    ASSERT_EQ(rc, 0) << log;
+    ASSERT_NE(log.find("wrote"), std::string::npos) << "no screenshot was taken:\n" << log;
+    ASSERT_TRUE(std::filesystem::exists(png)) << log;
+
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(png.c_str(), &p.w, &p.h, &n, 3);
+    ASSERT_NE(data, nullptr);
+    p.px.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 3);
+    stbi_image_free(data);
+    checkShowroom(p);
+    if (HasFailure()) {
+        std::cerr << "kept for a look: " << png << "\n" << log;
+    } else {
+        std::filesystem::remove_all(dir);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, Screenshot,
+                         ::testing::Values(Driver{"x11", "SDL_VIDEODRIVER=x11", true},
+                                           Driver{"offscreen", "SDL_VIDEODRIVER=offscreen", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "input/InputMapper.h"
+
+using engine::Key;
+using input::DeviceKey;
+using input::InputMapper;
+using input::PadAxis;
+using input::PadButton;
+
+namespace {
+
+struct Expect {
+    std::vector<Key> keys;  // exactly these engine keys are down
+    float throttle = 0, brake = 0, horizontal = 0, vertical = 0, handbrake = 0;
+};
+
+void check(const InputMapper& m, const Expect& e) {
+    engine::InputState s;
+    m.apply(s);
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+        const bool want = std::find(e.keys.begin(), e.keys.end(), static_cast<Key>(k)) != e.keys.end();
+        EXPECT_EQ(s.GetKey(static_cast<Key>(k)), want) << "key " << k;
+    }
+    EXPECT_NEAR(s.GetAxis("Throttle"), e.throttle, 1e-5f);
+    EXPECT_NEAR(s.GetAxis("Brake"), e.brake, 1e-5f);
+    EXPECT_NEAR(s.GetAxis("Horizontal"), e.horizontal, 1e-5f);
+    EXPECT_NEAR(s.GetAxis("Vertical"), e.vertical, 1e-5f);
+    EXPECT_NEAR(s.GetAxis("Handbrake"), e.handbrake, 1e-5f);
+}
+
+TEST(InputMapper, DevicesPressTheControls) {
+    struct Case {
+        const char* what;
+        std::function<void(InputMapper&)> act;
+        Expect expect;
+    };
+    auto keys = [](std::initializer_list<DeviceKey> list) {
+        return [ks = std::vector<DeviceKey>(list)](InputMapper& m) {
+            for (DeviceKey k : ks) m.keyEvent(k, true);
+        };
+    };
+    auto pad = [](std::initializer_list<PadButton> list) {
+        return [bs = std::vector<PadButton>(list)](InputMapper& m) {
+            for (PadButton b : bs) m.padButton(b, true);
+        };
+    };
+    auto axis = [](PadAxis a, float v) { return [a, v](InputMapper& m) { m.padAxis(a, v); }; };
+    const Case cases[] = {
+        {"nothing", [](InputMapper&) {}, {}},
+        {"up arrow", keys({DeviceKey::Up}), {{Key::Up}, 1, 0, 0, 1, 0}},
+        {"W", keys({DeviceKey::W}), {{Key::W}, 1, 0, 0, 1, 0}},
+        {"down arrow", keys({DeviceKey::Down}), {{Key::Down}, 0, 1, 0, -1, 0}},
+        {"S", keys({DeviceKey::S}), {{Key::S}, 0, 1, 0, -1, 0}},
+        {"left arrow", keys({DeviceKey::Left}), {{Key::Left}, 0, 0, -1, 0, 0}},
+        {"A", keys({DeviceKey::A}), {{Key::A}, 0, 0, -1, 0, 0}},
+        {"right arrow", keys({DeviceKey::Right}), {{Key::Right}, 0, 0, 1, 0, 0}},
+        {"D", keys({DeviceKey::D}), {{Key::D}, 0, 0, 1, 0, 0}},
+        {"left and right cancel", keys({DeviceKey::Left, DeviceKey::D}), {{Key::Left, Key::D}, 0, 0, 0, 0, 0}},
+        {"throttle and brake", keys({DeviceKey::W, DeviceKey::Down}), {{Key::W, Key::Down}, 1, 1, 0, 0, 0}},
+        {"space", keys({DeviceKey::Space}), {{Key::Space}, 0, 0, 0, 0, 1}},
+        {"escape is the back key", keys({DeviceKey::Escape}), {{Key::Escape}}},
+        {"P pauses", keys({DeviceKey::P}), {{Key::P}}},
+        {"T sets no key", keys({DeviceKey::T}), {}},
+        {"pad A", pad({PadButton::A}), {{Key::Return}}},
+        {"pad B is back", pad({PadButton::B}), {{Key::Escape}}},
+        {"pad Back is back", pad({PadButton::Back}), {{Key::Escape}}},
+        {"pad Start pauses", pad({PadButton::Start}), {{Key::P}}},
+        {"pad X handbrake", pad({PadButton::X}), {{Key::Space}, 0, 0, 0, 0, 1}},
+        {"pad right shoulder handbrake", pad({PadButton::RightShoulder}), {{}, 0, 0, 0, 0, 1}},
+        {"d-pad up", pad({PadButton::DpadUp}), {{Key::Up}, 1, 0, 0, 1, 0}},
+        {"d-pad left", pad({PadButton::DpadLeft}), {{Key::Left}, 0, 0, -1, 0, 0}},
+        {"right trigger", axis(PadAxis::TriggerRight, 1.f), {{}, 1, 0, 0, 1, 0}},
+        {"left trigger half", axis(PadAxis::TriggerLeft, 0.525f), {{}, 0, 0.5f, 0, -0.5f, 0}},
+        {"trigger rest noise", axis(PadAxis::TriggerRight, 0.04f), {}},
+        {"stick full right", axis(PadAxis::LeftX, 1.f), {{}, 0, 0, 1, 0, 0}},
+        {"stick inside the dead zone", axis(PadAxis::LeftX, -0.15f), {}},
+        {"stick 60% left", axis(PadAxis::LeftX, -0.68f), {{}, 0, 0, -0.6f, 0, 0}},
+        {"stick up", axis(PadAxis::LeftY, 0.6f), {{}, 0, 0, 0, 0.5f, 0}},
+        {"out of range values clamp", axis(PadAxis::LeftX, 7.f), {{}, 0, 0, 1, 0, 0}},
+        {"keyboard beats a weaker stick",
+         [](InputMapper& m) {
+             m.padAxis(PadAxis::LeftX, 0.6f);
+             m.keyEvent(DeviceKey::Left, true);
+         },
+         {{Key::Left}, 0, 0, -1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputMapper m;
+        c.act(m);
+        check(m, c.expect);
+    }
+}
+
+TEST(InputMapper, ReleasingAndDisconnectingLetGo) {
+    InputMapper m;
+    m.keyEvent(DeviceKey::W, true);
+    m.padAxis(PadAxis::TriggerLeft, 1.f);
+    m.padButton(PadButton::Start, true);
+    m.keyEvent(DeviceKey::W, false);
+    m.padDisconnected();
+    check(m, {});
+}
+
+TEST(InputMapper, TiltComesFromStickMouseOrKeys) {
+    struct Case {
+        const char* what;
+        std::function<void(InputMapper&)> act;
+        float tilt;
+    };
+    const Case cases[] = {
+        {"at rest", [](InputMapper&) {}, 0.f},
+        {"keys", [](InputMapper& m) { m.keyEvent(DeviceKey::Right, true); }, 1.f},
+        {"mouse ignored while mouse tilt is off", [](InputMapper& m) { m.mouseMoved(0.f); }, 0.f},
+        {"mouse at the left edge",
+         [](InputMapper& m) {
+             m.keyEvent(DeviceKey::T, true);  // toggles mouse tilt on
+             m.mouseMoved(0.f);
+         },
+         -1.f},
+        {"mouse a quarter right",
+         [](InputMapper& m) {
+             m.setMouseTilt(true);
+             m.mouseMoved(0.625f);
+         },
+         0.25f},
+        {"the stick beats the mouse",
+         [](InputMapper& m) {
+             m.setMouseTilt(true);
+             m.mouseMoved(1.f);
+             m.padAxis(PadAxis::LeftX, -1.f);
+         },
+         -1.f},
+        {"T twice is off again",
+         [](InputMapper& m) {
+             m.keyEvent(DeviceKey::T, true);
+             m.keyEvent(DeviceKey::T, false);
+             m.keyEvent(DeviceKey::T, true);
+             m.mouseMoved(1.f);
+         },
+         0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputMapper m;
+        c.act(m);
+        engine::InputState s;
+        m.apply(s);
+        const engine::Vec3 a = s.acceleration();
+        EXPECT_NEAR(a.x, c.tilt, 1e-5f);
+        EXPECT_NEAR(glm::length(a), 1.f, 1e-5f);  // gravity keeps its size
+        EXPECT_LE(a.y, 0.f);
+    }
+}
+
+TEST(InputMapper, KeysHaveTheirEdgesAcrossFrames) {
+    InputMapper m;
+    engine::InputState s;
+    m.keyEvent(DeviceKey::Escape, true);
+    m.apply(s);
+    EXPECT_TRUE(s.GetKeyDown(Key::Escape));
+    s.endFrame();
+    m.apply(s);
+    EXPECT_TRUE(s.GetKey(Key::Escape));
+    EXPECT_FALSE(s.GetKeyDown(Key::Escape));
+    m.keyEvent(DeviceKey::Escape, false);
+    s.endFrame();
+    m.apply(s);
+    EXPECT_TRUE(s.GetKeyUp(Key::Escape));
+}
+
+}  // namespace
