@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/World.h"
@@ -31,7 +32,10 @@ private:
     bool click(const std::string& path);
     bool shown(const std::string& path) const;
     void printResult();
-    engine::Vec3 target(const engine::Vec3& from, const engine::Vec3& forward) const;
+    void planPath(const engine::Vec3& start, const engine::Vec3& forward);
+    // The point `lookahead` metres on along the line; `turn` is the largest
+    // change of direction (radians) on the way there.
+    engine::Vec3 target(const engine::Vec3& from, float lookahead, float& turn);
 
     engine::World& world_;
     std::ostream& out_;
@@ -43,6 +47,11 @@ private:
     bool completed_ = false;
     bool left_ = false;      // pressed the button that leaves the scene
     bool reviving_ = false;  // paid for a revival; the screen brightens again
+    std::vector<engine::Vec3> path_;
+    size_t segment_ = 0;
+    float steerDuty_ = 0.f;
+    float stuckFor_ = 0.f;
+    double reverseUntil_ = -1;
 };
 
 struct AutopilotRun {

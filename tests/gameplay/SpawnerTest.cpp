@@ -63,12 +63,21 @@ TEST(Spawner, AResumedRunPutsTheBikeAtTheSavedCheckpoint) {
 }
 
 TEST(Spawner, ACourseNumberOutsideTheListRidesTheFirstCourse) {
-    for (int stored : {2, 99, -3}) {
+    std::string first;
+    {
+        Ride r;
+        r.start();
+        ASSERT_NE(ChangePlayerInGamePlayTest::_instance->spawnedCourse(), nullptr);
+        first = ChangePlayerInGamePlayTest::_instance->spawnedCourse()->name;
+    }
+    for (int stored : {5, 99, -3}) {
         Ride r;
         r.h.prefs().SetInt("level_number", stored);
         r.start();
         EXPECT_EQ(ChangePlayerInGamePlayTest::LevelNumber, 0) << stored;
-        EXPECT_NE(r.h.find("LevelSpawn/Course0"), nullptr) << stored;
+        auto* course = ChangePlayerInGamePlayTest::_instance->spawnedCourse();
+        ASSERT_NE(course, nullptr);
+        EXPECT_EQ(course->name, first) << stored;
     }
 }
 
