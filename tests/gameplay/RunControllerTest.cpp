@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "anim/Animator.h"
+#include "audio/AudioSystem.h"
 #include "gameplay/AdStandIn.h"
 #include "gameplay/CheckPoint.h"
 #include "gameplay/MenuReturn.h"
@@ -337,6 +338,26 @@ TEST(RunController, AFallAfterTheFinishKeepsTheResult) {
     EXPECT_FALSE(r.shown("Canvas/FadePanel"));
     EXPECT_FALSE(r.shown("Canvas/RevivalPanel"));
     EXPECT_FALSE(gm.fallOffRunning());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunController, TheRidePlaysARandomTrackAndTheTrackButtonChangesIt) {
+    Ride r;
+    r.start();
+    auto& played = audio::AudioSystem::get().played;
+    auto music = [&] {
+        std::vector<std::string> out;
+        for (auto& e : played)
+            if (!e.oneShot) out.push_back(e.clip);
+        return out;
+    };
+    ASSERT_FALSE(music().empty());
+    EXPECT_TRUE(music().front().starts_with("track")) << music().front();
+    ASSERT_TRUE(r.h.click("Canvas/GamePlayPanel/ChangeMusic"));
+    EXPECT_EQ(music().back(), "radio");
 }
 
 }  // namespace
