@@ -2,6 +2,7 @@
 
 #include "anim/AnimTypes.h"
 #include "audio/AudioTypes.h"
+#include "physics/PhysicsTypes.h"
 #include "render/RenderTypes.h"
 #include "ui/UiTypes.h"
 
@@ -11,6 +12,7 @@ void registerPlatformTypes(Registry& reg) {
     ui::registerUiTypes(reg);
     render::registerRenderTypes(reg);
     audio::registerAudioTypes(reg);
+    physics::registerKitTypes(reg);
     anim::registerAnimTypes(reg);
 }
 

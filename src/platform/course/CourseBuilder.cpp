@@ -1,0 +1,237 @@
+#include "course/CourseBuilder.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <regex>
+#include <spdlog/spdlog.h>
+
+#include "course/CourseMeshes.h"
+#include "engine/Assets.h"
+#include "engine/GameObject.h"
+#include "engine/LoadContext.h"
+#include "engine/SceneLoader.h"
+#include "engine/World.h"
+#include "physics/Collider.h"
+#include "physics/Rigidbody.h"
+#include "render/MeshRenderer.h"
+
+namespace course {
+
+using engine::GameObject;
+using engine::Vec3;
+using nlohmann::json;
+
+engine::GameObject* Course::piece(std::string_view name) const {
+    engine::Transform* t = transform().Find(name);
+    return t ? &t->gameObject() : nullptr;
+}
+
+void CourseLoader::Awake() {
+    if (course.empty()) return;
+    error.clear();
+    built = BuildCourse(world(), course, &transform(), error);
+    if (!built) spdlog::error("course: {}", error);
+}
+
+namespace {
+
+std::shared_ptr<render::Mesh> boxAt(const Vec3& size, const Vec3& centre) {
+    auto m = std::make_shared<render::Mesh>();
+    m->append(*render::Mesh::box(size), glm::translate(glm::mat4(1.f), centre));
+    return m;
+}
+
+void addRenderer(GameObject& go, std::shared_ptr<const render::Mesh> mesh, const render::Material& mat) {
+    auto* r = go.AddComponent<render::MeshRenderer>();
+    r->mesh.mesh = std::move(mesh);
+    r->material = mat;
+}
+
+void addBox(GameObject& go, const Vec3& size, const Vec3& centre, bool trigger) {
+    auto* b = go.AddComponent<physics::BoxCollider>();
+    b->size = size;
+    b->center = centre;
+    b->isTrigger = trigger;
+}
+
+void addMesh(GameObject& go, std::shared_ptr<const render::Mesh> mesh, const render::Material& mat) {
+    auto* c = go.AddComponent<physics::MeshCollider>();
+    c->mesh = mesh;
+    addRenderer(go, std::move(mesh), mat);
+}
+
+float profileAt(const std::string& p, float s) {
+    if (p == "convex") return 1.f - (1.f - s) * (1.f - s);
+    if (p == "smooth") return s * s * (3.f - 2.f * s);
+    return s * s;
+}
+
+// "file: /children/3/components/0/...: what" -> "file: piece 3 'Name': components/0/...: what"
+std::string namePiece(const std::string& msg, const CourseData& data) {
+    static const std::regex re(R"(/children/(\d+)(/?))");
+    std::smatch m;
+    if (!std::regex_search(msg, m, re)) return msg;
+    const size_t i = std::stoul(m[1].str());
+    std::string who = "piece " + m[1].str();
+    if (i < data.pieces.size()) who += " '" + data.pieces[i].name + "'";
+    return m.prefix().str() + who + (m[2].length() ? ": " : "") + m.suffix().str();
+}
+
+void extend(Vec3& lo, Vec3& hi, const render::Mesh& mesh, const glm::mat4& m) {
+    for (const Vec3& p : mesh.positions) {
+        const Vec3 w = Vec3(m * engine::Vec4(p, 1.f));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+}
+
+}  // namespace
+
+engine::GameObject* BuildCourse(engine::World& world, const std::string& path,
+                                engine::Transform* parent, std::string& error) {
+    auto data = world.assets().load<CourseData>(path, error);
+    if (!data) return nullptr;
+    return BuildCourse(world, data, parent, error);
+}
+
+engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const CourseData> data,
+                                engine::Transform* parent, std::string& error) {
+    // The objects and the pieces' own components, through the scene loader.
+    engine::Template t;
+    t.file = data->file;
+    t.root = json::object();
+    t.root["name"] = data->name;
+    json kids = json::array();
+    for (const Piece& p : data->pieces) {
+        json o = {{"name", p.name},
+                  {"position", {p.position.x, p.position.y, p.position.z}},
+                  {"rotation", {p.rotation.x, p.rotation.y, p.rotation.z}}};
+        if (!p.tag.empty()) o["tag"] = p.tag;
+        if (!p.active) o["active"] = false;
+        if (!p.components.empty()) o["components"] = p.components;
+        kids.push_back(std::move(o));
+    }
+    t.root["children"] = std::move(kids);
+
+    world.beginConstruction();
+    std::string err;
+    GameObject* root = engine::SceneLoader::instantiate(world, t, parent, err);
+    if (!root) {
+        world.abandonConstruction();
+        error = namePiece(err, *data);
+        return nullptr;
+    }
+    engine::Ref<GameObject> keep(root);
+
+    // Shapes, colliders and course roles.
+    auto* course = root->AddComponent<Course>();
+    course->file = data->file;
+    course->data = data;
+    Vec3 lo(1e9f), hi(-1e9f);
+    int order = 0;
+    bool haveCatch = false;
+    std::vector<std::pair<CourseCheckpoint*, const Piece*>> cps;
+    for (const Piece& p : data->pieces) {
+        engine::Transform* pt = root->transform().GetChild(static_cast<int>(p.index));
+        if (!pt) continue;
+        GameObject& go = pt->gameObject();
+        auto* info = go.AddComponent<CoursePiece>();
+        info->kind = kindName(p.kind);
+        info->index = static_cast<int>(p.index);
+        std::shared_ptr<render::Mesh> mesh;
+        switch (p.kind) {
+            case PieceKind::Platform: {
+                const Vec3 c(0, -p.size.y * 0.5f, p.size.z * 0.5f);
+                mesh = boxAt(p.size, c);
+                addRenderer(go, mesh, p.material);
+                addBox(go, p.size, c, false);
+                break;
+            }
+            case PieceKind::Wall: {
+                const Vec3 c(0, p.size.y * 0.5f, p.size.z * 0.5f);
+                mesh = boxAt(p.size, c);
+                addRenderer(go, mesh, p.material);
+                addBox(go, p.size, c, false);
+                break;
+            }
+            case PieceKind::Rail: {
+                const Vec3 size(p.thickness, p.height, p.length);
+                const Vec3 c(0, p.height * 0.5f, p.length * 0.5f);
+                mesh = boxAt(size, c);
+                addRenderer(go, mesh, p.material);
+                addBox(go, size, c, false);
+                break;
+            }
+            case PieceKind::Ramp:
+                mesh = slabMesh(p.width, p.length, p.height, p.thickness, 1, [](float s) { return s; });
+                addMesh(go, mesh, p.material);
+                break;
+            case PieceKind::CurvedRamp: {
+                const std::string prof = p.profile;
+                mesh = slabMesh(p.width, p.length, p.height, p.thickness, p.segments,
+                                [prof](float s) { return profileAt(prof, s); });
+                addMesh(go, mesh, p.material);
+                break;
+            }
+            case PieceKind::Kicker:
+                mesh = render::Mesh::wedge(p.width, p.height, p.length);
+                addMesh(go, mesh, p.material);
+                break;
+            case PieceKind::BankedTurn:
+                mesh = bankedTurnMesh(p.width, p.radius, p.angle, p.bank, p.thickness, p.segments);
+                addMesh(go, mesh, p.material);
+                break;
+            case PieceKind::Anchor:
+                if (p.size.x > 0.f) {
+                    const Vec3 c(0, p.size.y * 0.5f, 0);
+                    if (p.solid) addRenderer(go, boxAt(p.size, c), p.material);
+                    addBox(go, p.size, c, !p.solid);
+                }
+                if (p.kinematic) go.AddComponent<physics::Rigidbody>()->isKinematic = true;
+                break;
+            case PieceKind::Zone:
+            case PieceKind::Checkpoint:
+            case PieceKind::Finish:
+            case PieceKind::Catch:
+                addBox(go, p.size, Vec3(0, p.size.y * 0.5f, 0), true);
+                if (p.kind == PieceKind::Finish) course->finish = &go;
+                if (p.kind == PieceKind::Catch) course->catchVolume = &go, haveCatch = true;
+                if (p.kind == PieceKind::Checkpoint) {
+                    auto* cp = go.AddComponent<CourseCheckpoint>();
+                    cp->order = order++;
+                    cp->save = p.save;
+                    cp->popup = p.popup;
+                    cps.emplace_back(cp, &p);
+                    course->checkpoints.emplace_back(&go);
+                }
+                break;
+            case PieceKind::Gap: break;
+            case PieceKind::Spawn: course->spawn = &go; break;
+        }
+        if (mesh) {
+            glm::mat4 m = glm::translate(glm::mat4(1.f), p.position) *
+                          glm::mat4_cast(engine::quatFromEuler(p.rotation));
+            extend(lo, hi, *mesh, m);
+        }
+    }
+    for (auto& [cp, p] : cps) {
+        cp->arrow = course->piece(p->arrow);
+        cp->block = course->piece(p->block);
+        cp->way = course->piece(p->way);
+        if (p->arrow.empty()) cp->arrow = nullptr;
+        if (p->block.empty()) cp->block = nullptr;
+        if (p->way.empty()) cp->way = nullptr;
+    }
+    if (!haveCatch && lo.x <= hi.x) {
+        // Nothing catches a fall: one box under everything.
+        GameObject* c = world.CreateGameObject("CatchVolume", &root->transform());
+        const Vec3 size(hi.x - lo.x + 120.f, 10.f, hi.z - lo.z + 120.f);
+        c->transform().setLocalPosition(Vec3((lo.x + hi.x) * 0.5f, lo.y - 18.f, (lo.z + hi.z) * 0.5f));
+        addBox(*c, size, Vec3(0, 5.f, 0), true);
+        c->AddComponent<CoursePiece>()->kind = "catch";
+        course->catchVolume = c;
+    }
+    world.endConstruction();
+    return keep.get();
+}
+
+}  // namespace course

@@ -1,0 +1,341 @@
+#include "course/CourseData.h"
+
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "engine/Assets.h"
+#include "engine/LoadContext.h"
+#include "engine/Registry.h"
+#include "engine/World.h"
+
+namespace course {
+
+using engine::Vec3;
+using nlohmann::json;
+
+namespace {
+
+struct Bad : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+const std::map<std::string, PieceKind, std::less<>> kKinds = {
+    {"platform", PieceKind::Platform},     {"ramp", PieceKind::Ramp},
+    {"curvedRamp", PieceKind::CurvedRamp}, {"kicker", PieceKind::Kicker},
+    {"gap", PieceKind::Gap},               {"wall", PieceKind::Wall},
+    {"rail", PieceKind::Rail},             {"bankedTurn", PieceKind::BankedTurn},
+    {"anchor", PieceKind::Anchor},         {"zone", PieceKind::Zone},
+    {"checkpoint", PieceKind::Checkpoint}, {"finish", PieceKind::Finish},
+    {"catch", PieceKind::Catch},           {"spawn", PieceKind::Spawn},
+};
+
+// Keys every piece may have, and those of each kind.
+const std::set<std::string, std::less<>> kCommon = {"type", "name", "position", "rotation", "tag",
+                                                    "active", "material", "components", "comment"};
+const std::map<PieceKind, std::set<std::string, std::less<>>> kKeys = {
+    {PieceKind::Platform, {"size"}},
+    {PieceKind::Ramp, {"width", "length", "height", "thickness"}},
+    {PieceKind::CurvedRamp, {"width", "length", "height", "thickness", "profile", "segments"}},
+    {PieceKind::Kicker, {"width", "length", "height"}},
+    {PieceKind::Gap, {"length"}},
+    {PieceKind::Wall, {"size"}},
+    {PieceKind::Rail, {"length", "height", "thickness"}},
+    {PieceKind::BankedTurn, {"width", "radius", "angle", "bank", "thickness", "segments"}},
+    {PieceKind::Anchor, {"size", "kinematic", "solid"}},
+    {PieceKind::Zone, {"size"}},
+    {PieceKind::Checkpoint, {"size", "save", "popup", "arrow", "block", "way"}},
+    {PieceKind::Finish, {"size"}},
+    {PieceKind::Catch, {"size"}},
+    {PieceKind::Spawn, {}},
+};
+
+class Reader {
+public:
+    Reader(const json& obj) : j_(obj) {}
+    bool has(const char* k) const { return j_.contains(k); }
+    float num(const char* k, float def, bool positive) const {
+        if (!j_.contains(k)) return def;
+        const json& v = j_[k];
+        if (!v.is_number()) throw Bad(std::string("'") + k + "' must be a number");
+        const float f = v.get<float>();
+        if (positive && !(f > 0.f)) throw Bad(std::string("'") + k + "' must be above 0");
+        if (!std::isfinite(f)) throw Bad(std::string("'") + k + "' must be finite");
+        return f;
+    }
+    float need(const char* k, bool positive) const {
+        if (!j_.contains(k)) throw Bad(std::string("needs '") + k + "'");
+        return num(k, 0.f, positive);
+    }
+    int whole(const char* k, int def, int lo, int hi) const {
+        if (!j_.contains(k)) return def;
+        const json& v = j_[k];
+        if (!v.is_number_integer()) throw Bad(std::string("'") + k + "' must be a whole number");
+        const long long i = v.get<long long>();
+        if (i < lo || i > hi)
+            throw Bad(std::string("'") + k + "' must lie in " + std::to_string(lo) + ".." +
+                      std::to_string(hi));
+        return static_cast<int>(i);
+    }
+    Vec3 vec(const char* k, Vec3 def, bool positive) const {
+        if (!j_.contains(k)) return def;
+        const json& v = j_[k];
+        if (!v.is_array() || v.size() != 3) throw Bad(std::string("'") + k + "' must be [x, y, z]");
+        Vec3 out;
+        for (int i = 0; i < 3; ++i) {
+            if (!v[size_t(i)].is_number()) throw Bad(std::string("'") + k + "' must hold numbers");
+            out[i] = v[size_t(i)].get<float>();
+            if (!std::isfinite(out[i])) throw Bad(std::string("'") + k + "' must be finite");
+            if (positive && !(out[i] > 0.f)) throw Bad(std::string("'") + k + "' must be above 0");
+        }
+        return out;
+    }
+    Vec3 needVec(const char* k, bool positive) const {
+        if (!j_.contains(k)) throw Bad(std::string("needs '") + k + "'");
+        return vec(k, Vec3(0), positive);
+    }
+    std::string str(const char* k, std::string def) const {
+        if (!j_.contains(k)) return def;
+        if (!j_[k].is_string()) throw Bad(std::string("'") + k + "' must be a string");
+        return j_[k].get<std::string>();
+    }
+    bool flag(const char* k, bool def) const {
+        if (!j_.contains(k)) return def;
+        if (!j_[k].is_boolean()) throw Bad(std::string("'") + k + "' must be true or false");
+        return j_[k].get<bool>();
+    }
+
+private:
+    const json& j_;
+};
+
+render::Material defaultMaterial(PieceKind k) {
+    render::Material m;
+    switch (k) {
+        case PieceKind::Platform: m.color = {0.33f, 0.35f, 0.38f, 1}; break;
+        case PieceKind::Ramp:
+        case PieceKind::CurvedRamp:
+        case PieceKind::BankedTurn: m.color = {0.42f, 0.40f, 0.36f, 1}; break;
+        case PieceKind::Kicker: m.color = {0.85f, 0.55f, 0.1f, 1}; break;
+        case PieceKind::Wall: m.color = {0.6f, 0.6f, 0.62f, 1}; break;
+        case PieceKind::Rail: m.color = {0.85f, 0.1f, 0.1f, 1}; break;
+        case PieceKind::Anchor: m.color = {0.2f, 0.45f, 0.8f, 1}; break;
+        default: m.color = {1, 1, 1, 0.25f}; break;
+    }
+    return m;
+}
+
+render::Material readMaterial(const json& v, const std::map<std::string, render::Material>& named,
+                              const std::string& file) {
+    if (v.is_string()) {
+        auto it = named.find(v.get<std::string>());
+        if (it == named.end()) throw Bad("no material named '" + v.get<std::string>() + "'");
+        return it->second;
+    }
+    render::Material m;
+    if (!engine::World::hasCurrent()) return m;
+    engine::LoadContext ctx(engine::World::current(), file);
+    try {
+        engine::FieldCodec<render::Material>::read(v, m, ctx);
+    } catch (const engine::LoadError& e) {
+        const std::string what = e.what();
+        const size_t cut = what.rfind(": ");
+        throw Bad("material: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
+    }
+    return m;
+}
+
+void checkComponents(const json& comps) {
+    if (!comps.is_array()) throw Bad("'components' must be an array");
+    const engine::Registry* reg =
+        engine::World::hasCurrent() ? &engine::World::current().registry() : nullptr;
+    for (size_t i = 0; i < comps.size(); ++i) {
+        const json& c = comps[i];
+        const std::string at = "component " + std::to_string(i);
+        if (!c.is_object()) throw Bad(at + " must be an object");
+        if (!c.contains("type") || !c["type"].is_string()) throw Bad(at + " needs a \"type\"");
+        const std::string type = c["type"].get<std::string>();
+        for (auto& [k, v] : c.items())
+            if (k != "type" && k != "enabled" && k != "fields" && k != "comment")
+                throw Bad(at + " ('" + type + "'): unknown key '" + k + "'");
+        if (c.contains("fields") && !c["fields"].is_object())
+            throw Bad(at + " ('" + type + "'): 'fields' must be an object");
+        if (!reg) continue;
+        const engine::TypeInfo* ti = reg->find(type);
+        if (!ti || !ti->add) throw Bad(at + ": unknown component type '" + type + "'");
+        if (c.contains("fields"))
+            for (auto& [k, v] : c["fields"].items())
+                if (!ti->findField(k)) throw Bad(at + ": '" + type + "' has no field '" + k + "'");
+    }
+}
+
+}  // namespace
+
+const char* kindName(PieceKind k) {
+    for (auto& [name, kind] : kKinds)
+        if (kind == k) return name.c_str();
+    return "?";
+}
+
+const Piece* CourseData::spawn() const {
+    for (auto& p : pieces)
+        if (p.kind == PieceKind::Spawn) return &p;
+    return nullptr;
+}
+
+const Piece* CourseData::find(std::string_view n) const {
+    for (auto& p : pieces)
+        if (p.name == n) return &p;
+    return nullptr;
+}
+
+std::shared_ptr<CourseData> CourseData::parse(const json& j, const std::string& file,
+                                              std::string& error) {
+    auto out = std::make_shared<CourseData>();
+    out->file = file;
+    std::string where;
+    try {
+        if (!j.is_object()) throw Bad("a course file is an object with \"pieces\"");
+        for (auto& [k, v] : j.items())
+            if (k != "name" && k != "pieces" && k != "materials" && k != "comment")
+                throw Bad("unknown key '" + k + "'");
+        Reader top(j);
+        out->name = top.str("name", std::filesystem::path(file).stem().string());
+        std::map<std::string, render::Material> named;
+        if (j.contains("materials")) {
+            if (!j["materials"].is_object()) throw Bad("'materials' must be an object");
+            for (auto& [k, v] : j["materials"].items()) {
+                where = "material '" + k + "': ";
+                if (!v.is_object()) throw Bad("must be an object");
+                named[k] = readMaterial(v, {}, file);
+            }
+            where.clear();
+        }
+        if (!j.contains("pieces") || !j["pieces"].is_array()) throw Bad("needs a \"pieces\" array");
+        const json& arr = j["pieces"];
+        std::set<std::string> names;
+        int spawns = 0;
+        for (size_t i = 0; i < arr.size(); ++i) {
+            const json& pj = arr[i];
+            where = "piece " + std::to_string(i) + ": ";
+            if (!pj.is_object()) throw Bad("must be an object");
+            Reader r(pj);
+            Piece p;
+            p.index = i;
+            p.name = r.str("name", "");
+            if (p.name.empty()) throw Bad("needs a \"name\"");
+            if (p.name.find('/') != std::string::npos) throw Bad("a name may not hold '/'");
+            where = "piece " + std::to_string(i) + " '" + p.name + "': ";
+            if (!names.insert(p.name).second) throw Bad("the name is used twice");
+            const std::string type = r.str("type", "");
+            auto kit = kKinds.find(type);
+            if (kit == kKinds.end()) throw Bad("unknown piece type '" + type + "'");
+            p.kind = kit->second;
+            const auto& allowed = kKeys.at(p.kind);
+            for (auto& [k, v] : pj.items())
+                if (!kCommon.count(k) && !allowed.count(k))
+                    throw Bad("unknown key '" + k + "' for a " + type);
+            p.position = r.vec("position", Vec3(0), false);
+            p.rotation = r.vec("rotation", Vec3(0), false);
+            p.tag = r.str("tag", "");
+            p.active = r.flag("active", true);
+            p.material = pj.contains("material") ? readMaterial(pj["material"], named, file)
+                                                 : defaultMaterial(p.kind);
+            if (pj.contains("components")) {
+                checkComponents(pj["components"]);
+                p.components = pj["components"];
+            }
+            switch (p.kind) {
+                case PieceKind::Platform:
+                case PieceKind::Wall: p.size = r.needVec("size", true); break;
+                case PieceKind::Zone:
+                case PieceKind::Checkpoint:
+                case PieceKind::Finish: p.size = r.vec("size", Vec3(12, 4, 2), true); break;
+                case PieceKind::Catch: p.size = r.needVec("size", true); break;
+                case PieceKind::Anchor:
+                    if (r.has("size")) p.size = r.vec("size", Vec3(1), true);
+                    p.kinematic = r.flag("kinematic", true);
+                    p.solid = r.flag("solid", true);
+                    break;
+                case PieceKind::Ramp:
+                    p.width = r.need("width", true);
+                    p.length = r.need("length", true);
+                    p.height = r.need("height", false);
+                    p.thickness = r.num("thickness", 0.5f, true);
+                    break;
+                case PieceKind::CurvedRamp:
+                    p.width = r.need("width", true);
+                    p.length = r.need("length", true);
+                    p.height = r.need("height", false);
+                    p.thickness = r.num("thickness", 0.5f, true);
+                    p.profile = r.str("profile", "concave");
+                    if (p.profile != "concave" && p.profile != "convex" && p.profile != "smooth")
+                        throw Bad("'profile' must be concave, convex or smooth");
+                    p.segments = r.whole("segments", 12, 1, 256);
+                    break;
+                case PieceKind::Kicker:
+                    p.width = r.need("width", true);
+                    p.length = r.need("length", true);
+                    p.height = r.need("height", true);
+                    break;
+                case PieceKind::Gap: p.length = r.num("length", 0.f, false); break;
+                case PieceKind::Rail:
+                    p.length = r.need("length", true);
+                    p.height = r.num("height", 1.f, true);
+                    p.thickness = r.num("thickness", 0.2f, true);
+                    break;
+                case PieceKind::BankedTurn:
+                    p.width = r.need("width", true);
+                    p.radius = r.need("radius", true);
+                    p.angle = r.need("angle", false);
+                    if (p.angle == 0.f || std::fabs(p.angle) > 360.f)
+                        throw Bad("'angle' must be non-zero and within 360 degrees");
+                    p.bank = r.num("bank", 0.f, false);
+                    if (std::fabs(p.bank) >= 60.f) throw Bad("'bank' must lie within 60 degrees");
+                    if (p.radius <= p.width * 0.5f) throw Bad("'radius' must exceed half the width");
+                    p.thickness = r.num("thickness", 0.5f, true);
+                    p.segments = r.whole("segments", 16, 2, 256);
+                    break;
+                case PieceKind::Spawn: ++spawns; break;
+            }
+            if (p.kind == PieceKind::Checkpoint) {
+                p.save = r.flag("save", false);
+                p.popup = r.flag("popup", false);
+                p.arrow = r.str("arrow", "");
+                p.block = r.str("block", "");
+                p.way = r.str("way", "");
+            }
+            out->pieces.push_back(std::move(p));
+        }
+        // Cross-checks.
+        for (const Piece& p : out->pieces) {
+            where = "piece " + std::to_string(p.index) + " '" + p.name + "': ";
+            for (const std::string* ref : {&p.arrow, &p.block, &p.way})
+                if (!ref->empty() && !names.count(*ref))
+                    throw Bad("no piece named '" + *ref + "'");
+        }
+        where.clear();
+        if (spawns != 1) throw Bad("needs exactly one spawn piece, found " + std::to_string(spawns));
+    } catch (const Bad& e) {
+        error = file + ": " + where + e.what();
+        return nullptr;
+    }
+    return out;
+}
+
+std::shared_ptr<CourseData> CourseData::loadFrom(engine::Assets& assets,
+                                                 const std::filesystem::path& path,
+                                                 std::string& error) {
+    std::string err;
+    const json j = engine::readJsonFile(path, err);
+    std::string rel = path.string();
+    const std::string root = assets.root().string();
+    if (rel.rfind(root, 0) == 0) rel = rel.substr(root.size() + (rel.size() > root.size() && rel[root.size()] == '/'));
+    if (!err.empty()) {
+        error = err;  // names the file already
+        return nullptr;
+    }
+    return parse(j, rel, error);
+}
+
+}  // namespace course

@@ -1,0 +1,25 @@
+#pragma once
+// Meshes of the course's riding surfaces, in the piece's own space: every
+// road piece starts at the origin on its riding surface and runs along +Z.
+#include <functional>
+#include <memory>
+
+#include "render/Mesh.h"
+
+namespace course {
+
+// A slab whose top follows height(s) * rise for s in 0..1 over `length`,
+// `thickness` deep: straight ramps (linear), curved ramps, descents (rise < 0).
+std::shared_ptr<render::Mesh> slabMesh(float width, float length, float rise, float thickness,
+                                       int segments, const std::function<float(float)>& profile);
+
+// A curved road turning by `angleDeg` (positive: to the right) around a
+// centre `radius` to the side, its surface tilted by up to `bankDeg` towards
+// the centre of the turn (flat at both ends, full bank half-way).
+std::shared_ptr<render::Mesh> bankedTurnMesh(float width, float radius, float angleDeg,
+                                             float bankDeg, float thickness, int segments);
+
+// Where a banked turn ends, and its heading there (yaw, degrees), in its own space.
+engine::Vec3 bankedTurnExit(float radius, float angleDeg);
+
+}  // namespace course

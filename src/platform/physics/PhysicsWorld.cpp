@@ -1,0 +1,593 @@
+#include "physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <spdlog/spdlog.h>
+
+#include "engine/GameObject.h"
+#include "physics/BulletMath.h"
+#include "physics/Collider.h"
+#include "physics/Rigidbody.h"
+
+namespace physics {
+
+using engine::Collider;
+using engine::Quat;
+using engine::Vec3;
+
+namespace {
+
+// Ray groups: solid objects accept kRay, triggers only kRayTrigger.
+constexpr int kRay = 32;
+constexpr int kRayTrigger = 64;
+
+constexpr int kUserBody = 1;
+constexpr int kUserCollider = 2;
+
+constexpr int kStaticMask = kDynamic | kCharacter | kRay | kRayTrigger;
+constexpr int kTriggerMask = kDynamic | kKinematic | kCharacter | kRayTrigger;
+constexpr int kDynamicMask = kStatic | kDynamic | kKinematic | kTrigger | kCharacter | kRay | kRayTrigger;
+constexpr int kKinematicMask = kDynamic | kTrigger | kCharacter | kRay | kRayTrigger;
+constexpr int kCharacterMask = kStatic | kDynamic | kKinematic | kTrigger | kRay | kRayTrigger;
+
+// World pose of a collider's shape: its object, plus the centre offset.
+btTransform colliderPose(const Collider& c) {
+    const engine::Transform& t = c.transform();
+    const Quat r = t.rotation();
+    return toBt(t.position() + r * (c.center * t.lossyScale()), r);
+}
+
+bool samePose(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
+    return glm::all(glm::lessThanEqual(glm::abs(a - b), Vec3(1e-5f))) &&
+           std::fabs(glm::dot(qa, qb)) > 1.f - 1e-7f;
+}
+
+}  // namespace
+
+const std::string& RaycastHit::tag() const {
+    static const std::string none;
+    return collider ? collider->tag() : none;
+}
+
+PhysicsWorld::PhysicsWorld(engine::World& w)
+    : engine_(w),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())) {
+    world_->setGravity(toBt(gravity_));
+    // Only moving objects need their bounds refreshed every step.
+    world_->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components normally leave first; anything left is taken out here.
+    for (int i = world_->getNumCollisionObjects() - 1; i >= 0; --i)
+        world_->removeCollisionObject(world_->getCollisionObjectArray()[i]);
+}
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    gravity_ = g;
+    world_->setGravity(toBt(g));
+    for (Rigidbody* rb : bodies_)
+        if (rb->body_ && rb->useGravity) rb->body_->setGravity(toBt(g));
+}
+
+// ----------------------------------------------------------- registration
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.inWorld_) return;
+    c.inWorld_ = true;
+    c.pending_ = true;
+    pendingColliders_.emplace_back(&c);
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    if (!c.inWorld_) return;
+    c.inWorld_ = false;
+    c.pending_ = false;
+    releaseCollider(c);
+    dropPairsOf(c.id_);
+}
+
+void PhysicsWorld::addBody(Rigidbody& rb) {
+    if (rb.inWorld_) return;
+    rb.inWorld_ = true;
+    rb.world_ = this;
+    rb.dirty_ = true;
+    rb.lastPos_ = rb.transform().position();
+    rb.lastRot_ = rb.transform().rotation();
+    pendingBodies_.emplace_back(&rb);
+    bodies_.push_back(&rb);
+    // Colliders already in the world below this body now belong to it.
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
+        if (c->inWorld_ && !c->pending_ && c->body_ != &rb) {
+            releaseCollider(*c);
+            c->pending_ = true;
+            pendingColliders_.emplace_back(c);
+        }
+}
+
+void PhysicsWorld::removeBody(Rigidbody& rb) {
+    if (!rb.inWorld_) return;
+    rb.inWorld_ = false;
+    std::erase(bodies_, &rb);
+    // Its colliders fall back to static ones (or a body further up), unless
+    // they are leaving too.
+    std::vector<Collider*> orphans = rb.colliders_;
+    releaseBody(rb);
+    for (Collider* c : orphans) {
+        c->body_ = nullptr;
+        c->childIndex_ = -1;
+        if (c->inWorld_ && !c->pending_) {
+            c->pending_ = true;
+            pendingColliders_.emplace_back(c);
+        }
+    }
+    const std::vector<Collider*> riders = bodyTriggers_;
+    for (Collider* c : riders)
+        if (c->body_ == &rb) {
+            releaseCollider(*c);
+            if (c->inWorld_) {
+                c->pending_ = true;
+                pendingColliders_.emplace_back(c);
+            }
+        }
+}
+
+void PhysicsWorld::bodyChanged(Rigidbody& rb) {
+    if (!rb.inWorld_ || rb.dirty_) return;
+    rb.dirty_ = true;
+    pendingBodies_.emplace_back(&rb);
+}
+
+// ----------------------------------------------------------- Bullet objects
+
+void PhysicsWorld::releaseCollider(Collider& c) {
+    if (Rigidbody* rb = c.body_; rb && !c.object_) {
+        std::erase(rb->colliders_, &c);
+        if (rb->compound_ && c.shape_) rb->compound_->removeChildShape(c.shape_.get());
+        c.body_ = nullptr;
+        c.childIndex_ = -1;
+        bodyChanged(*rb);
+        if (rb->colliders_.empty() && rb->added_) {
+            world_->removeRigidBody(rb->body_.get());
+            rb->added_ = false;
+        }
+    }
+    if (c.object_) {
+        world_->removeCollisionObject(c.object_.get());
+        c.object_.reset();
+        std::erase(movers_, &c);
+        std::erase(bodyTriggers_, &c);
+        c.body_ = nullptr;
+    }
+    c.shape_.reset();
+    c.meshData_.reset();
+}
+
+void PhysicsWorld::releaseBody(Rigidbody& rb) {
+    if (rb.body_ && rb.added_) world_->removeRigidBody(rb.body_.get());
+    rb.added_ = false;
+    rb.body_.reset();
+    rb.compound_.reset();
+    rb.colliders_.clear();
+}
+
+void PhysicsWorld::sync() {
+    if (stepping_) return;
+    if (!pendingColliders_.empty()) {
+        auto batch = std::move(pendingColliders_);
+        pendingColliders_.clear();
+        for (auto& r : batch)
+            if (Collider* c = r.get(); c && c->inWorld_ && c->pending_) buildCollider(*c);
+    }
+    if (!pendingBodies_.empty()) {
+        auto batch = std::move(pendingBodies_);
+        pendingBodies_.clear();
+        for (auto& r : batch)
+            if (Rigidbody* rb = r.get(); rb && rb->inWorld_ && rb->dirty_) rebuildBody(*rb);
+    }
+}
+
+void PhysicsWorld::buildCollider(Collider& c) {
+    c.pending_ = false;
+    Rigidbody* owner = nullptr;
+    for (const engine::Transform* t = &c.transform(); t && !owner; t = t->parent())
+        if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->inWorld_) owner = rb;
+
+    const Vec3 scale = c.transform().lossyScale();
+    const bool solidStatic = !owner && !c.isTrigger && !c.followsTransform();
+    c.shape_ = solidStatic ? c.makeStaticShape(scale) : c.makeShape(scale);
+    if (!c.shape_) {
+        spdlog::warn("collider on '{}' has no shape; ignored", c.gameObject().path());
+        return;
+    }
+    c.shape_->setUserPointer(&c);
+
+    if (!c.isTrigger && !c.followsTransform() && owner) {
+        c.body_ = owner;
+        owner->colliders_.push_back(&c);
+        bodyChanged(*owner);
+        return;
+    }
+
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(c.shape_.get());
+    obj->setUserPointer(&c);
+    obj->setUserIndex(kUserCollider);
+    obj->setWorldTransform(colliderPose(c));
+    int group = kStatic, mask = kStaticMask;
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.followsTransform()) {
+        group = kCharacter;
+        mask = kCharacterMask;
+        flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+        obj->setActivationState(DISABLE_DEACTIVATION);
+        movers_.push_back(&c);
+    } else if (c.isTrigger) {
+        group = kTrigger;
+        mask = kTriggerMask;
+        if (owner) {
+            c.body_ = owner;
+            flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+            obj->setActivationState(DISABLE_DEACTIVATION);
+            bodyTriggers_.push_back(&c);
+        } else {
+            obj->setActivationState(ISLAND_SLEEPING);
+        }
+    } else {
+        obj->setActivationState(ISLAND_SLEEPING);
+    }
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    obj->setCollisionFlags(flags);
+    c.object_ = std::move(obj);
+    world_->addCollisionObject(c.object_.get(), group, mask);
+}
+
+void PhysicsWorld::rebuildBody(Rigidbody& rb) {
+    rb.dirty_ = false;
+    Vec3 v = rb.pendingVelocity_, w = rb.pendingAngular_;
+    if (rb.body_) {
+        v = toGlm(rb.body_->getLinearVelocity());
+        w = toGlm(rb.body_->getAngularVelocity());
+        if (rb.added_) world_->removeRigidBody(rb.body_.get());
+        rb.added_ = false;
+    }
+    if (rb.colliders_.empty()) {
+        rb.pendingVelocity_ = v;
+        rb.pendingAngular_ = w;
+        return;
+    }
+    const engine::Transform& t = rb.transform();
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    const Quat inv = glm::inverse(rot);
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rb.colliders_.size()));
+    for (size_t i = 0; i < rb.colliders_.size(); ++i) {
+        Collider* c = rb.colliders_[i];
+        const engine::Transform& ct = c->transform();
+        const Quat cr = ct.rotation();
+        const Vec3 cp = ct.position() + cr * (c->center * ct.lossyScale());
+        const Vec3 rel = inv * (cp - pos) - rb.centerOfMass;
+        compound->addChildShape(toBt(rel, inv * cr), c->shape_.get());
+        c->childIndex_ = static_cast<int>(i);
+    }
+    const float mass = rb.isKinematic ? 0.f : std::max(rb.mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) compound->calculateLocalInertia(mass, inertia);
+    const btTransform pose = toBt(pos + rot * rb.centerOfMass, rot);
+    if (!rb.body_) {
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, compound.get(), inertia);
+        ci.m_startWorldTransform = pose;
+        ci.m_friction = 0.6f;
+        ci.m_restitution = 0.f;
+        rb.body_ = std::make_unique<btRigidBody>(ci);
+        rb.body_->setUserPointer(&rb);
+        rb.body_->setUserIndex(kUserBody);
+    } else {
+        rb.body_->setCollisionShape(compound.get());
+        rb.body_->setMassProps(mass, inertia);
+        rb.body_->setWorldTransform(pose);
+        rb.body_->setInterpolationWorldTransform(pose);
+    }
+    rb.compound_ = std::move(compound);
+    btRigidBody& b = *rb.body_;
+    int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                          btCollisionObject::CF_STATIC_OBJECT);
+    if (rb.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.setCollisionFlags(flags);
+    b.setFlags(rb.useGravity ? (b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                             : (b.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+    b.updateInertiaTensor();
+    const int group = rb.isKinematic ? kKinematic : kDynamic;
+    const int mask = rb.isKinematic ? kKinematicMask : kDynamicMask;
+    world_->addRigidBody(&b, group, mask);
+    rb.added_ = true;
+    b.setGravity(rb.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
+    if (rb.isKinematic || rb.neverSleep) b.setActivationState(DISABLE_DEACTIVATION);
+    else b.forceActivationState(ACTIVE_TAG);
+    rb.applyDamping();
+    if (!rb.isKinematic) {
+        b.setLinearVelocity(toBt(v));
+        b.setAngularVelocity(toBt(w));
+    }
+    rb.applyConstraints();
+    rb.lastPos_ = pos;
+    rb.lastRot_ = rot;
+    rb.pendingVelocity_ = Vec3(0);
+    rb.pendingAngular_ = Vec3(0);
+}
+
+void PhysicsWorld::forgetContacts(btCollisionObject* obj) {
+    if (!obj || !obj->getBroadphaseHandle()) return;
+    world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+        obj->getBroadphaseHandle(), dispatcher_.get());
+    solver_->reset();
+}
+
+// ----------------------------------------------------------------- stepping
+
+void PhysicsWorld::fixedStep(engine::World&, float dt) {
+    sync();
+    preStep(dt);
+    stepping_ = true;
+    const auto t0 = std::chrono::steady_clock::now();
+    world_->stepSimulation(dt, 0, dt);
+    bulletTime += std::chrono::steady_clock::now() - t0;
+    stepping_ = false;
+    ++steps;
+    postStep();
+
+    std::vector<Pair> now;
+    collectContacts(now);
+    std::vector<Pair> entered, left;
+    auto less = [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
+    std::set_difference(now.begin(), now.end(), pairs_.begin(), pairs_.end(),
+                        std::back_inserter(entered), less);
+    std::set_difference(pairs_.begin(), pairs_.end(), now.begin(), now.end(),
+                        std::back_inserter(left), less);
+    pairs_ = std::move(now);
+    if (!entered.empty() || !left.empty()) deliver(entered, left);
+}
+
+void PhysicsWorld::preStep(float) {
+    for (Rigidbody* rb : bodies_) {
+        if (!rb->added_) continue;
+        const engine::Transform& t = rb->transform();
+        const Vec3 p = t.position();
+        const Quat q = t.rotation();
+        btRigidBody& b = *rb->body_;
+        if (rb->isKinematic) {
+            b.setWorldTransform(toBt(p + q * rb->centerOfMass, q));
+        } else if (!samePose(p, q, rb->lastPos_, rb->lastRot_)) {
+            // Moved by game code since the last step: the body goes there.
+            const btTransform pose = toBt(p + q * rb->centerOfMass, q);
+            b.setWorldTransform(pose);
+            b.setInterpolationWorldTransform(pose);
+            b.activate(true);
+            world_->updateSingleAabb(&b);
+        }
+        rb->lastPos_ = p;
+        rb->lastRot_ = q;
+    }
+    for (Collider* c : movers_) c->object_->setWorldTransform(colliderPose(*c));
+    for (Collider* c : bodyTriggers_) c->object_->setWorldTransform(colliderPose(*c));
+}
+
+void PhysicsWorld::postStep() {
+    for (Rigidbody* rb : bodies_) {
+        if (!rb->added_ || rb->isKinematic) continue;
+        btRigidBody& b = *rb->body_;
+        if (!b.isActive()) continue;
+        const btTransform& pose = b.getWorldTransform();
+        const Quat q = toGlm(pose.getRotation());
+        const Vec3 p = toGlm(pose.getOrigin()) - q * rb->centerOfMass;
+        engine::Transform& t = rb->transform();
+        t.setPosition(p);
+        t.setRotation(q);
+        rb->lastPos_ = t.position();
+        rb->lastRot_ = t.rotation();
+    }
+}
+
+// ----------------------------------------------------------------- contacts
+
+Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) const {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == kUserCollider) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() == kUserBody) {
+        auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+        if (rb->colliders_.empty()) return nullptr;
+        if (childIndex < 0 || childIndex >= static_cast<int>(rb->colliders_.size())) childIndex = 0;
+        return rb->colliders_[static_cast<size_t>(childIndex)];
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::collectContacts(std::vector<Pair>& out) {
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int k = m->getNumContacts();
+        if (k == 0) continue;
+        for (int j = 0; j < k; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > 0.f) continue;
+            Collider* c0 = colliderOf(m->getBody0(), pt.m_index0);
+            Collider* c1 = colliderOf(m->getBody1(), pt.m_index1);
+            if (!c0 || !c1 || c0 == c1 || !c0->inWorld_ || !c1->inWorld_) continue;
+            Pair p;
+            const bool swap = c1->id_ < c0->id_;
+            Collider* a = swap ? c1 : c0;
+            Collider* b = swap ? c0 : c1;
+            p.a = a->id_;
+            p.b = b->id_;
+            p.ca = a;
+            p.cb = b;
+            p.trigger = a->isTrigger || b->isTrigger;
+            p.point = toGlm(pt.getPositionWorldOnB());
+            // Bullet's normal is on body1 pointing towards body0.
+            const Vec3 nrm = toGlm(pt.m_normalWorldOnB);
+            p.normal = swap ? -nrm : nrm;
+            out.push_back(std::move(p));
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }),
+              out.end());
+}
+
+void PhysicsWorld::dropPairsOf(uint64_t id) {
+    std::erase_if(pairs_, [id](const Pair& p) { return p.a == id || p.b == id; });
+}
+
+namespace {
+
+// Components that hear about a collider's contacts: those of its object and,
+// when the body sits on another object, those of the body's object.
+std::vector<engine::Ref<engine::Component>> listeners(Collider& c) {
+    std::vector<engine::Ref<engine::Component>> out;
+    auto addAll = [&](engine::GameObject& go) {
+        for (auto& comp : go.components()) out.emplace_back(comp.get());
+    };
+    addAll(c.gameObject());
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
+        addAll(rb->gameObject());
+    return out;
+}
+
+bool present(const engine::Ref<Collider>& c) {
+    Collider* p = c.get();
+    return p && p->isActiveAndEnabled();
+}
+
+Vec3 velocityAt(Collider& c, const Vec3& point) {
+    Rigidbody* rb = c.attachedRigidbody();
+    return rb ? rb->GetPointVelocity(point) : Vec3(0);
+}
+
+}  // namespace
+
+void PhysicsWorld::deliver(const std::vector<Pair>& entered, const std::vector<Pair>& left) {
+    enum class Kind { Enter, Exit, Collide };
+    auto send = [&](const Pair& p, Kind kind) {
+        for (int side = 0; side < 2; ++side) {
+            const engine::Ref<Collider>& self = side == 0 ? p.ca : p.cb;
+            const engine::Ref<Collider>& other = side == 0 ? p.cb : p.ca;
+            if (!present(self) || !present(other)) return;
+            for (auto& r : listeners(*self.get())) {
+                if (!present(self) || !present(other)) return;
+                engine::Component* comp = r.get();
+                if (!comp || !comp->isActiveAndEnabled()) continue;
+                switch (kind) {
+                    case Kind::Enter: comp->OnTriggerEnter(*other.get()); break;
+                    case Kind::Exit: comp->OnTriggerExit(*other.get()); break;
+                    case Kind::Collide: {
+                        engine::Collision col;
+                        col.collider = other.get();
+                        col.rigidbody = other->attachedRigidbody();
+                        col.point = p.point;
+                        col.normal = side == 0 ? p.normal : -p.normal;
+                        col.relativeVelocity =
+                            velocityAt(*other.get(), p.point) - velocityAt(*self.get(), p.point);
+                        comp->OnCollisionEnter(col);
+                        break;
+                    }
+                }
+            }
+        }
+    };
+    for (const Pair& p : left)
+        if (p.trigger) send(p, Kind::Exit);
+    for (const Pair& p : entered) send(p, p.trigger ? Kind::Enter : Kind::Collide);
+}
+
+// -------------------------------------------------------------------- rays
+
+namespace {
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ign)
+        : ClosestRayResultCallback(from, to), ignore(ign) {}
+    const btCollisionObject* ignore;
+    int childIndex = -1;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (ignore && proxy->m_clientObject == ignore) return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const btScalar f = ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return f;
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           RaycastHit& hit, const RayQuery& q) {
+    sync();
+    const float len = glm::length(direction);
+    if (len < 1e-9f || !(maxDistance > 0.f)) return false;
+    const Vec3 dir = direction / len;
+    const float dist = std::min(maxDistance, 1e6f);
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * dist);
+    RayCallback cb(from, to, q.ignore);
+    cb.m_collisionFilterGroup = q.hitTriggers ? kRayTrigger : kRay;
+    cb.m_collisionFilterMask = q.mask | (q.hitTriggers ? kTrigger : 0);
+    world_->rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.point = toGlm(cb.m_hitPointWorld);
+    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
+    if (glm::dot(hit.normal, dir) > 0.f) hit.normal = -hit.normal;  // faces the ray
+    hit.distance = float(cb.m_closestHitFraction) * dist;
+    hit.object = cb.m_collisionObject;
+    const int child = cb.m_collisionObject->getUserIndex() == kUserBody ? cb.childIndex : -1;
+    hit.collider = colliderOf(cb.m_collisionObject, child);
+    hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
+    if (hit.collider && hit.collider->isTrigger) hit.rigidbody = nullptr;
+    return true;
+}
+
+namespace {
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ign)
+        : ClosestConvexResultCallback(from, to), ignore(ign) {}
+    const btCollisionObject* ignore;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (ignore && proxy->m_clientObject == ignore) return false;
+        return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::Sweep(const btConvexShape& shape, const Vec3& from, const Vec3& to,
+                         const Quat& rotation, RaycastHit& hit, const RayQuery& q) {
+    sync();
+    const float dist = glm::length(to - from);
+    if (dist < 1e-9f) return false;
+    const btTransform a = toBt(from, rotation), b = toBt(to, rotation);
+    SweepCallback cb(a.getOrigin(), b.getOrigin(), q.ignore);
+    cb.m_collisionFilterGroup = q.hitTriggers ? kRayTrigger : kRay;
+    cb.m_collisionFilterMask = q.mask | (q.hitTriggers ? kTrigger : 0);
+    world_->convexSweepTest(&shape, a, b, cb);
+    if (!cb.hasHit()) return false;
+    hit.point = toGlm(cb.m_hitPointWorld);
+    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
+    hit.distance = float(cb.m_closestHitFraction) * dist;
+    hit.object = cb.m_hitCollisionObject;
+    hit.collider = colliderOf(cb.m_hitCollisionObject, -1);
+    hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
+    return true;
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                      const RayQuery& q) {
+    return PhysicsWorld::of(engine::World::current()).Raycast(origin, direction, maxDistance, hit, q);
+}
+
+Vec3 Physics::gravity() { return PhysicsWorld::of(engine::World::current()).gravity(); }
+
+}  // namespace physics

@@ -1,0 +1,153 @@
+#pragma once
+// The Bullet world of one engine::World, stepped once per fixed step (right
+// after every component's FixedUpdate), then the contacts it found are handed
+// out: trigger enter/leave and collision enter, before any game logic of the
+// next step or frame. Nothing calls game code while Bullet steps, so the game
+// never changes the world from inside its own step.
+//
+// Contact rules:
+//  - A pair (trigger, other collider) enters once when they first overlap and
+//    leaves once when they stop. A collider that leaves the world (its object
+//    deactivated or destroyed, the component disabled) ends its pairs at once
+//    without an exit event; nothing is reported for it afterwards. So a
+//    trigger whose occupant is destroyed simply forgets it.
+//  - Events go to the enabled components of both colliders' objects (and of
+//    their bodies' objects when those differ): first the exits, then the
+//    enters and collisions, each in the order the colliders were created.
+//  - Triggers are not seen by rays (unless asked) and never touch static
+//    colliders or other triggers.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/World.h"
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+class btCollisionShape;
+class btConvexShape;
+struct btDbvtBroadphase;
+class btCollisionDispatcher;
+class btDefaultCollisionConfiguration;
+class btSequentialImpulseConstraintSolver;
+
+namespace engine {
+class Collider;
+}
+
+namespace physics {
+
+class Rigidbody;
+
+// Collision groups.
+enum Group : int {
+    kStatic = 1,
+    kDynamic = 2,
+    kKinematic = 4,
+    kTrigger = 8,
+    kCharacter = 16,
+    kAllSolid = kStatic | kDynamic | kKinematic | kCharacter,
+};
+
+struct RaycastHit {
+    engine::Vec3 point{0.f};
+    engine::Vec3 normal{0.f, 1.f, 0.f};
+    float distance = 0.f;
+    engine::Collider* collider = nullptr;
+    Rigidbody* rigidbody = nullptr;
+    const btCollisionObject* object = nullptr;
+    const std::string& tag() const;
+};
+
+struct RayQuery {
+    int mask = kAllSolid;       // groups the ray can hit
+    bool hitTriggers = false;   // also stop at trigger volumes
+    const btCollisionObject* ignore = nullptr;  // e.g. the caster's own body
+};
+
+class PhysicsWorld : public engine::WorldSystem {
+public:
+    explicit PhysicsWorld(engine::World& world);
+    ~PhysicsWorld() override;
+
+    static PhysicsWorld& of(engine::World& w) { return w.system<PhysicsWorld>(); }
+
+    void fixedStep(engine::World&, float dt) override;
+
+    // Makes pending Bullet objects and moves bodies whose transform was set.
+    void sync();
+
+    bool Raycast(const engine::Vec3& origin, const engine::Vec3& direction, float maxDistance,
+                 RaycastHit& hit, const RayQuery& q = {});
+
+    // Sweeps a convex shape from one point to another (rotation kept); the
+    // first solid thing in the way. hit.distance is along the sweep.
+    bool Sweep(const btConvexShape& shape, const engine::Vec3& from, const engine::Vec3& to,
+               const engine::Quat& rotation, RaycastHit& hit, const RayQuery& q = {});
+
+    engine::Vec3 gravity() const { return gravity_; }
+    void setGravity(const engine::Vec3& g);
+
+    btDiscreteDynamicsWorld& bullet() { return *world_; }
+    // Cleans one body out of the broadphase pair cache and resets the solver,
+    // so a respawned body does not inherit cached contacts or solver state.
+    void forgetContacts(btCollisionObject* obj);
+
+    // Time spent inside Bullet's own step since the last reset (benchmarks).
+    std::chrono::nanoseconds bulletTime{0};
+    uint64_t steps = 0;
+
+    // Called by the components.
+    void addCollider(engine::Collider& c);
+    void removeCollider(engine::Collider& c);
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void bodyChanged(Rigidbody& rb);
+
+private:
+    struct Pair {
+        uint64_t a, b;  // collider ids, a < b
+        engine::Ref<engine::Collider> ca, cb;
+        engine::Vec3 point{0.f}, normal{0.f};  // normal points from b to a
+        bool trigger = false;
+    };
+    void buildCollider(engine::Collider& c);
+    void releaseCollider(engine::Collider& c);
+    void rebuildBody(Rigidbody& rb);
+    void releaseBody(Rigidbody& rb);
+    void placeStandalone(engine::Collider& c);
+    void preStep(float dt);
+    void postStep();
+    void collectContacts(std::vector<Pair>& out);
+    void deliver(const std::vector<Pair>& entered, const std::vector<Pair>& left);
+    void dropPairsOf(uint64_t colliderId);
+    engine::Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
+
+    engine::World& engine_;
+    engine::Vec3 gravity_{0.f, -9.81f, 0.f};
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    std::vector<engine::Ref<engine::Collider>> pendingColliders_;
+    std::vector<engine::Ref<Rigidbody>> pendingBodies_;
+    std::vector<Rigidbody*> bodies_;                 // in the world, creation order
+    std::vector<engine::Collider*> movers_;          // colliders that follow their transform
+    std::vector<engine::Collider*> bodyTriggers_;    // triggers riding on a body
+    std::vector<Pair> pairs_;                        // overlapping now, sorted by (a, b)
+    bool stepping_ = false;
+};
+
+// Queries on the running World's physics, for game code.
+struct Physics {
+    static bool Raycast(const engine::Vec3& origin, const engine::Vec3& direction,
+                        RaycastHit& hit, float maxDistance = 1e6f, const RayQuery& q = {});
+    static engine::Vec3 gravity();
+};
+
+}  // namespace physics

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <btBulletDynamicsCommon.h>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "physics/Collider.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/Rigidbody.h"
+#include "testing/Harness.h"
+
+namespace {
+
+using engine::Vec3;
+using engine::testing::Harness;
+
+// Writes "enter:<other>" / "exit:<other>" / "hit:<other>" with the frame number.
+class ContactLog : public engine::Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::string who;
+    void OnTriggerEnter(engine::Collider& o) override { note("enter", o); }
+    void OnTriggerExit(engine::Collider& o) override { note("exit", o); }
+    void OnCollisionEnter(const engine::Collision& c) override { note("hit", *c.collider); }
+    void note(const char* what, engine::Collider& o) {
+        log->push_back(who + " " + what + ":" + o.gameObject().name);
+    }
+};
+
+struct Scene {
+    Harness h;
+    std::vector<std::string> log;
+
+    engine::GameObject* trigger(const std::string& name, Vec3 pos, Vec3 size) {
+        auto* go = h.world().CreateGameObject(name);
+        go->transform().setPosition(pos);
+        auto* b = go->AddComponent<physics::BoxCollider>();
+        b->size = size;
+        b->isTrigger = true;
+        listen(*go);
+        return go;
+    }
+    engine::GameObject* ball(const std::string& name, Vec3 pos, Vec3 vel, bool gravity = false) {
+        auto* go = h.world().CreateGameObject(name);
+        go->tag = "Player";
+        go->transform().setPosition(pos);
+        go->AddComponent<physics::SphereCollider>()->radius = 0.5f;
+        auto* rb = go->AddComponent<physics::Rigidbody>();
+        rb->useGravity = gravity;
+        rb->setVelocity(vel);
+        listen(*go);
+        return go;
+    }
+    void listen(engine::GameObject& go) {
+        auto* l = go.AddComponent<ContactLog>();
+        l->log = &log;
+        l->who = go.name;
+    }
+    int count(const std::string& entry) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), entry));
+    }
+};
+
+TEST(Triggers, APassThroughEntersAndLeavesOnceOnBothSides) {
+    Scene s;
+    s.trigger("Zone", {0, 0, 10}, {4, 4, 4});
+    auto* ball = s.ball("Ball", {0, 0, 0}, {0, 0, 10});
+    s.h.seconds(3.f);
+    EXPECT_EQ(s.log, (std::vector<std::string>{"Zone enter:Ball", "Ball enter:Zone", "Zone exit:Ball",
+                                               "Ball exit:Zone"}));
+    // The trigger did not slow the ball.
+    EXPECT_NEAR(ball->GetComponent<physics::Rigidbody>()->velocity().z, 10.f, 1e-3f);
+    EXPECT_GT(ball->transform().position().z, 25.f);
+}
+
+TEST(Triggers, EventsArriveAfterTheStepBeforeTheNextFrameUpdate) {
+    Scene s;
+    s.trigger("Zone", {0, 0, 0}, {4, 4, 4});
+    s.ball("Ball", {0, 0, 0}, {0, 0, 0});
+    // Within the first frame that runs a physics step.
+    for (int i = 0; i < 3 && s.log.empty(); ++i) s.h.frames(1);
+    EXPECT_EQ(s.count("Zone enter:Ball"), 1);
+    s.h.seconds(1.f);
+    EXPECT_EQ(s.count("Zone enter:Ball"), 1);  // staying inside is no new entry
+    EXPECT_EQ(s.count("Zone exit:Ball"), 0);
+}
+
+// Leaving the world inside a trigger ends the pair without an exit, for
+// every way an object can leave; the trigger then works on as before.
+TEST(Triggers, AnOccupantThatLeavesTheWorldInsideGetsNoExitAndNothingBreaks) {
+    enum class How { Destroy, DestroyImmediate, Deactivate, DisableCollider };
+    for (How how : {How::Destroy, How::DestroyImmediate, How::Deactivate, How::DisableCollider}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        Scene s;
+        s.trigger("Zone", {0, 0, 0}, {4, 4, 4});
+        auto* ball = s.ball("Ball", {0, 0, 0}, {0, 0, 0});
+        s.h.frames(3);
+        ASSERT_EQ(s.count("Zone enter:Ball"), 1);
+        switch (how) {
+            case How::Destroy: s.h.world().Destroy(ball); break;
+            case How::DestroyImmediate: s.h.world().DestroyImmediate(ball); break;
+            case How::Deactivate: ball->SetActive(false); break;
+            case How::DisableCollider: ball->GetComponent<physics::SphereCollider>()->setEnabled(false); break;
+        }
+        s.h.frames(10);
+        EXPECT_EQ(s.count("Zone exit:Ball"), 0);
+        EXPECT_EQ(s.count("Zone enter:Ball"), 1);
+        // A newcomer is still seen, once.
+        s.ball("Other", {0, 0, 0}, {0, 0, 0});
+        s.h.frames(3);
+        EXPECT_EQ(s.count("Zone enter:Other"), 1);
+        if (how == How::Deactivate) {
+            // Back in the world: it enters again.
+            ball->SetActive(true);
+            s.h.frames(3);
+            EXPECT_EQ(s.count("Zone enter:Ball"), 2);
+        }
+    }
+}
+
+// A receiver that destroys the other object while handling the event: the
+// other side hears nothing further and no event reaches a dead object.
+class Eater : public engine::Component {
+public:
+    int eaten = 0;
+    void OnTriggerEnter(engine::Collider& o) override {
+        ++eaten;
+        world().DestroyImmediate(&o.gameObject());
+    }
+};
+
+TEST(Triggers, DestroyingTheOtherInsideTheHandlerIsSafe) {
+    Scene s;
+    auto* zone = s.trigger("Zone", {0, 0, 0}, {6, 4, 4});
+    auto* eater = zone->AddComponent<Eater>();
+    s.ball("A", {-1.5f, 0, 0}, {0, 0, 0});
+    s.ball("B", {1.5f, 0, 0}, {0, 0, 0});
+    s.h.frames(5);
+    EXPECT_EQ(eater->eaten, 2);
+    EXPECT_EQ(s.count("A enter:Zone"), 0);  // died before its own side was told
+    EXPECT_EQ(s.count("B enter:Zone"), 0);
+    EXPECT_EQ(s.h.world().Find("A"), nullptr);
+}
+
+TEST(Triggers, StaticTriggersIgnoreStaticCollidersAndEachOther) {
+    Scene s;
+    s.trigger("Zone", {0, 0, 0}, {4, 4, 4});
+    s.trigger("Zone2", {1, 0, 0}, {4, 4, 4});
+    auto* wall = s.h.world().CreateGameObject("Wall");
+    wall->AddComponent<physics::BoxCollider>()->size = {2, 2, 2};
+    s.listen(*wall);
+    s.h.frames(10);
+    EXPECT_TRUE(s.log.empty());
+}
+
+TEST(Collisions, AHitIsReportedOnceToBothSidesWithTheOtherCollider) {
+    Scene s;
+    auto* wall = s.h.world().CreateGameObject("Wall");
+    wall->transform().setPosition({0, 0, 10});
+    wall->AddComponent<physics::BoxCollider>()->size = {6, 6, 1};
+    s.listen(*wall);
+    s.ball("Ball", {0, 0, 0}, {0, 0, 12});
+    s.h.seconds(3.f);
+    EXPECT_EQ(s.count("Wall hit:Ball"), 1);
+    EXPECT_EQ(s.count("Ball hit:Wall"), 1);
+}
+
+TEST(Rays, FirstSolidHitWithPointNormalColliderAndTag) {
+    Scene s;
+    auto* floor = s.h.world().CreateGameObject("Floor");
+    floor->tag = "Ground";
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->AddComponent<physics::BoxCollider>()->size = {20, 1, 20};
+    auto* ramp = s.h.world().CreateGameObject("Slope");
+    ramp->transform().setPosition({5, 1, 0});
+    ramp->transform().setEulerAngles({0, 0, 30});
+    ramp->AddComponent<physics::BoxCollider>()->size = {4, 0.2f, 4};
+    s.trigger("Zone", {0, 3, 0}, {4, 2, 4});
+    auto* ball = s.ball("Ball", {-5, 1, 0}, {0, 0, 0});
+
+    struct Case {
+        Vec3 from;
+        float max;
+        bool triggers;
+        const char* expect;  // name of the object hit, or "" for none
+        Vec3 normal;
+        float dist;
+    };
+    const float slopeTop = 1.f + 0.1f / std::cos(glm::radians(30.f));
+    const Case cases[] = {
+        {{0, 10, 0}, 100, false, "Floor", {0, 1, 0}, 10.f},   // through the trigger
+        {{0, 10, 0}, 100, true, "Zone", {0, 1, 0}, 6.f},      // unless asked
+        {{0, 10, 0}, 5, false, "", {0, 0, 0}, 0},             // too short
+        {{5, 10, 0}, 100, false, "Slope", {-0.5f, 0.866f, 0}, 10.f - slopeTop},
+        {{-5, 10, 0}, 100, false, "Ball", {0, 1, 0}, 8.5f},   // bodies are hit
+        {{30, 10, 0}, 100, false, "", {0, 0, 0}, 0},          // nothing there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.x);
+        physics::RaycastHit hit;
+        physics::RayQuery q;
+        q.hitTriggers = c.triggers;
+        const bool got = physics::PhysicsWorld::of(s.h.world()).Raycast(c.from, {0, -1, 0}, c.max, hit, q);
+        ASSERT_EQ(got, std::string(c.expect) != "");
+        if (!got) continue;
+        EXPECT_EQ(hit.collider->gameObject().name, c.expect);
+        EXPECT_EQ(hit.tag(), hit.collider->gameObject().tag);
+        EXPECT_NEAR(hit.distance, c.dist, 1e-3f);
+        EXPECT_NEAR(hit.point.y, c.from.y - c.dist, 1e-3f);
+        EXPECT_NEAR(glm::dot(hit.normal, c.normal), 1.f, 1e-3f);
+    }
+    // A ray can leave out the caster's own body.
+    physics::RaycastHit hit;
+    physics::RayQuery q;
+    q.ignore = ball->GetComponent<physics::Rigidbody>()->bulletBody();
+    ASSERT_TRUE(physics::Physics::Raycast({-5, 10, 0}, {0, -1, 0}, hit, 100.f, q));
+    EXPECT_EQ(hit.collider->gameObject().name, "Floor");
+    EXPECT_EQ(hit.tag(), "Ground");
+}
+
+}  // namespace
