@@ -114,9 +114,10 @@ void main() {
     vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.14159265 + 0.5);
     col = texture(uTex, uv).rgb * uTint;
   } else {
-    vec3 zenith = vec3(0.20, 0.42, 0.80) * uTint;
-    vec3 horizon = vec3(0.72, 0.84, 0.95) * uTint;
-    vec3 ground = vec3(0.42, 0.45, 0.45) * uTint;
+    // The material's colour is the sky's: deeper overhead, paler at the horizon.
+    vec3 zenith = uTint * 0.8;
+    vec3 horizon = mix(uTint, vec3(1.0), 0.55);
+    vec3 ground = mix(uTint, vec3(0.45), 0.6) * 0.8;
     float h = d.y;
     col = h > 0.0 ? mix(horizon, zenith, sqrt(h)) : mix(horizon, ground, clamp(-h * 4.0, 0.0, 1.0));
     if (h > 0.02) {
@@ -369,7 +370,7 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
         const mat4 view = glm::lookAt(eye, eye + cam->transform().forward(), cam->transform().up());
         const mat4 viewProj = proj * view;
 
-        const Vec3 horizon = skySet ? Vec3(0.72f, 0.84f, 0.95f) * skyTint : rgb(cam->clearColor);
+        const Vec3 horizon = skySet ? glm::mix(skyTint, Vec3(1.f), 0.55f) : rgb(cam->clearColor);
         if (cam->clearDepthOnly) {
             glClear(GL_DEPTH_BUFFER_BIT);
         } else {

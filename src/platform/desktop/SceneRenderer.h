@@ -1,7 +1,8 @@
 #pragma once
 // Draws the 3D scene: every enabled camera, in order of depth, into its
-// viewport rectangle; the sky (the scene's sky material, turned by its
-// "_Rotation" float) behind cameras that clear; mesh renderers lit by the
+// viewport rectangle; the sky (the scene's sky material: its colour is the
+// sky's, its main texture an optional panorama, its "_Rotation" float turns
+// it about the vertical) behind cameras that clear; mesh renderers lit by the
 // first enabled directional light with a shadow map; distance fog.
 #include <glad/gl.h>
 #include <map>

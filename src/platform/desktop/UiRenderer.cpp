@@ -48,41 +48,48 @@ Vec4 buttonTint(const engine::GameObject& go) {
 UiRenderer::UiRenderer(Textures& textures, const std::string& fontFile) : textures_(textures) {
     program_.id = buildProgram("ui", kVs, kFs);
     font_.load(fontFile);
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glGenVertexArrays(kBuffers, vao_);
+    glGenBuffers(kBuffers, vbo_);
+    for (int i = 0; i < kBuffers; ++i) {
+        glBindVertexArray(vao_[i]);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_[i]);
+        const GLsizei stride = sizeof(Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    }
     glBindVertexArray(0);
 }
 
 UiRenderer::~UiRenderer() {
-    glDeleteBuffers(1, &vbo_);
-    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(kBuffers, vbo_);
+    glDeleteVertexArrays(kBuffers, vao_);
     if (program_.id) glDeleteProgram(program_.id);
 }
 
 void UiRenderer::flush() {
     if (verts_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, batchTex_);
+    const int i = frame_++ % kBuffers;
+    glBindVertexArray(vao_[i]);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_[i]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
+    for (const Batch& b : batches_) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    }
     verts_.clear();
+    batches_.clear();
 }
 
 void UiRenderer::quad(GLuint tex, const Rect& r, float u0, float v0, float u1, float v1, const Vec4& c) {
     if (c.a <= 0.f || r.w <= 0.f || r.h <= 0.f) return;
-    if (tex != batchTex_) {
-        flush();
-        batchTex_ = tex;
-    }
+    if (batches_.empty() || batches_.back().texture != tex)
+        batches_.push_back({tex, static_cast<GLint>(verts_.size()), 0});
+    batches_.back().count += 6;
     const Vertex a{r.x, r.y, u0, v0, c.r, c.g, c.b, c.a};
     const Vertex b{r.x + r.w, r.y, u1, v0, c.r, c.g, c.b, c.a};
     const Vertex d{r.x + r.w, r.y + r.h, u1, v1, c.r, c.g, c.b, c.a};
@@ -241,9 +248,6 @@ void UiRenderer::render(const ui::UiLayout& layout, int width, int height) {
     program_.set("uProj", glm::ortho(0.f, std::max(layout.width, 1.f), 0.f, std::max(layout.height, 1.f)));
     program_.seti("uTex", 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    batchTex_ = 0;
     for (const ui::UiElement& e : layout.elements) element(e);
     flush();
     glBindVertexArray(0);

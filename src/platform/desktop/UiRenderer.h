@@ -47,9 +47,19 @@ private:
     Textures& textures_;
     Font font_;
     Program program_;
-    GLuint vao_ = 0, vbo_ = 0;
+    // All of a frame's quads go up in one buffer upload (llvmpipe waits for
+    // the previous draws whenever a buffer they use is rewritten, so three
+    // buffers take turns), then one draw per run of the same texture.
+    static constexpr int kBuffers = 3;
+    GLuint vao_[kBuffers] = {}, vbo_[kBuffers] = {};
+    int frame_ = 0;
     std::vector<Vertex> verts_;
-    GLuint batchTex_ = 0;
+    struct Batch {
+        GLuint texture;
+        GLint first;
+        GLsizei count;
+    };
+    std::vector<Batch> batches_;
     int width_ = 0, height_ = 0;
 };
 

@@ -47,7 +47,11 @@ int brightness(Rgb c) { return c.r + c.g + c.b; }
 // Runs the executable; returns its exit status.
 int runGame(const std::string& env, const std::filesystem::path& png, const std::filesystem::path& data,
             const std::filesystem::path& logFile) {
-    const std::string cmd = env + " '" STUNTBIKE_EXE "' --scene Showroom --frames 3 --width 640 --height 360"
+    // In sanitizer builds the system's GL driver and D-Bus leave allocations
+    // behind at exit (and the driver is unloaded before the report names
+    // it), so leak checking is off for the game's process; memory errors
+    // are still caught.
+    const std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + env + " '" STUNTBIKE_EXE "' --scene Showroom --frames 3 --width 640 --height 360"
                             " --screenshot '" + png.string() + "' --data-dir '" + data.string() +
                             "' --log-level info > '" + logFile.string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
