@@ -125,4 +125,25 @@ TEST(ResultPanel, RevivedFromTheFailViewAndCompletedShowsTheCompletionView) {
     EXPECT_EQ(r.h.prefs().GetFloat("time_record0"), 50.f);
 }
 
+TEST(ResultPanel, ASingleDiamondFliesAtOnceAndTheNextButtonFollowsASecondLater) {
+    Ride r;
+    r.start();
+    complete(r, 20.f);
+    auto* shower = r.h.component<GenrateDiamond>(kPanel);
+    auto* an = r.h.component<anim::Animator>(kPanel);
+    shower->NumberOfDiamonds = 1;
+    r.h.component<HandleCompleteAnim>(kPanel)->__EnableDiamondGenrationScript();
+    r.h.frames(1);
+    EXPECT_EQ(shower->launched(), 1);
+    EXPECT_FALSE(shower->enabled());
+    engine::GameObject* diamond = r.h.find(std::string(kPanel) + "/EndPoint/Diamond");
+    ASSERT_NE(diamond, nullptr);
+    r.h.seconds(0.9f);
+    EXPECT_FALSE(an->GetBool("showNextBtn"));
+    r.h.seconds(0.2f);
+    EXPECT_TRUE(an->GetBool("showNextBtn"));
+    // The diamond reached its target and is gone.
+    EXPECT_EQ(r.h.find(std::string(kPanel) + "/EndPoint/Diamond"), nullptr);
+}
+
 }  // namespace
