@@ -16,7 +16,7 @@ public:
     float radius = 0.5f;
     float height = 2.f;       // total, caps included; the axis is the object's up
     float slopeLimit = 45.f;  // degrees: steeper surfaces count as walls
-    float skinWidth = 0.02f;  // gap kept to what it touches
+    float skinWidth = 0.08f;  // gap kept to what it touches (above the shapes' 0.04 margin)
 
     // Moves by `motion` (world space); returns what was touched.
     int Move(const engine::Vec3& motion);

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "BikeRig.h"
+#include "course/CourseBuilder.h"
+#include "course/ScriptedRider.h"
+#include "engine/Input.h"
+#include "physics/Rigidbody.h"
+#include "vehicle_kit/MobileInput.h"
+
+namespace {
+
+using engine::Vec3;
+using testsupport::BikeRig;
+using vehicle_kit::MobileInput;
+using vehicle_kit::MobileInputMode;
+
+TEST(Bike, FullThrottleOnFlatGroundReachesAndHoldsTopSpeedUpright) {
+    BikeRig r;
+    const float top = r.vc->topSpeed;
+    float minUp = 1.f, lowest = 1e9f, highest = 0.f;
+    for (int s = 0; s < 30; ++s) {
+        r.drive(1, 0, 0, 0, 0.5f);
+        minUp = std::min(minUp, r.upDot());
+        if (s >= 20) {  // from 10 s on
+            lowest = std::min(lowest, r.vc->speed());
+            highest = std::max(highest, r.vc->speed());
+        }
+    }
+    EXPECT_GT(minUp, 0.99f);  // no wheelie, no tip-over
+    EXPECT_GT(lowest, top - 3.f);
+    EXPECT_LT(highest, top + 1.f);
+    EXPECT_TRUE(r.vc->wheel(0).grounded && r.vc->wheel(1).grounded);
+}
+
+// Zones change the top speed while the bike rides: it follows both ways.
+TEST(Bike, FollowsARaisedAndALoweredTopSpeed) {
+    BikeRig r;
+    r.drive(1, 0, 0, 0, 10.f);
+    const float top = r.vc->topSpeed;
+    struct Step {
+        float top;
+    };
+    for (float wanted : {top + 20.f, top - 40.f, top}) {
+        SCOPED_TRACE(wanted);
+        r.vc->topSpeed = wanted;
+        r.drive(1, 0, 0, 0, 12.f);
+        EXPECT_NEAR(r.vc->speed(), wanted, 3.f);
+    }
+}
+
+TEST(Bike, MoreTorquePullsHarder) {
+    auto speedAfter = [](float torque) {
+        BikeRig r;
+        r.vc->maxEngineTorque = torque;
+        r.drive(1, 0, 0, 0, 2.f);
+        return r.vc->speed();
+    };
+    EXPECT_GT(speedAfter(3000.f), speedAfter(1500.f) + 5.f);
+}
+
+TEST(Bike, TheHandbrakeBringsItToRest) {
+    BikeRig r;
+    r.drive(1, 0, 0, 0, 8.f);
+    ASSERT_GT(r.vc->speed(), 80.f);
+    r.drive(0, 0, 0, 1, 10.f);
+    EXPECT_LT(r.vc->speed(), 0.5f);
+    const Vec3 p = r.bike->transform().position();
+    r.drive(0, 0, 0, 1, 2.f);  // and stays there
+    EXPECT_LT(glm::length(r.bike->transform().position() - p), 0.05f);
+    EXPECT_GT(r.upDot(), 0.99f);
+}
+
+TEST(Bike, TurnsTheWayItIsSteeredAndLeansIntoTheTurn) {
+    for (float steer : {1.f, -1.f}) {
+        SCOPED_TRACE(steer);
+        BikeRig r;
+        r.drive(1, 0, 0, 0, 4.f);
+        r.drive(1, steer, 0, 0, 1.5f);
+        const Vec3 fwd = r.bike->transform().forward();
+        EXPECT_GT(fwd.x * steer, 0.3f);                  // heading turned towards the steer
+        EXPECT_GT(r.vc->leanAngle() * steer, 10.f);      // leaning into it
+        EXPECT_GT(r.bike->transform().right().y * -steer, 0.05f);  // the body too, a little
+        EXPECT_GT(r.upDot(), 0.9f);
+    }
+}
+
+TEST(Bike, WithPlayerControlOffItIgnoresThePlayerAndHoldsTheHandbrake) {
+    BikeRig r;
+    r.vc->useDeviceInput = true;
+    MobileInput::releaseAll();
+    r.h.holdKey(engine::Key::Up);
+    r.h.seconds(4.f);
+    const float riding = r.vc->speed();
+    ASSERT_GT(riding, 30.f);  // the player's throttle works while in control
+    r.vc->canControl = false;
+    MobileInput::throttle = true;
+    MobileInput::right = true;
+    r.h.seconds(8.f);
+    EXPECT_LT(r.vc->speed(), 0.5f);
+    EXPECT_EQ(r.vc->throttleInput, 0.f);
+    EXPECT_EQ(r.vc->steerInput, 0.f);
+    EXPECT_EQ(r.vc->handbrakeInput, 1.f);
+    MobileInput::releaseAll();
+    r.h.releaseKey(engine::Key::Up);
+}
+
+TEST(Bike, PedalsAndTiltSteer) {
+    BikeRig r;
+    r.vc->useDeviceInput = true;
+    MobileInput::releaseAll();
+    MobileInput::mode = MobileInputMode::Buttons;
+    r.vc->ThrottlePress();
+    r.vc->RightPress();
+    r.h.seconds(1.f);
+    EXPECT_EQ(r.vc->throttleInput, 1.f);
+    EXPECT_GT(r.vc->steerInput, 0.9f);
+    r.vc->RightRelease();
+    r.vc->LeftPress();
+    r.h.seconds(1.f);
+    EXPECT_LT(r.vc->steerInput, -0.9f);
+    r.vc->LeftRelease();
+    // Tilt: the phone's sideways tilt is the handlebar.
+    MobileInput::mode = MobileInputMode::Tilt;
+    r.h.world().input().setAcceleration({-MobileInput::tiltFullLock * 0.5f, -1, 0});
+    r.h.frames(1);
+    EXPECT_NEAR(r.vc->steerInput, -0.5f, 1e-4f);
+    r.vc->ThrottleRelease();
+    r.h.frames(1);
+    EXPECT_EQ(r.vc->throttleInput, 0.f);
+    MobileInput::mode = MobileInputMode::Buttons;
+    MobileInput::releaseAll();
+}
+
+// The state of a ride, bit for bit.
+uint64_t stateHash(BikeRig& r) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const float* f, int n) {
+        for (int i = 0; i < n; ++i) {
+            uint32_t u;
+            std::memcpy(&u, &f[i], 4);
+            h = (h ^ u) * 1099511628211ull;
+        }
+    };
+    const Vec3 p = r.bike->transform().position();
+    const engine::Quat q = r.bike->transform().rotation();
+    const Vec3 v = r.rb().velocity(), w = r.rb().angularVelocity();
+    mix(&p.x, 3);
+    mix(&q.x, 4);
+    mix(&v.x, 3);
+    mix(&w.x, 3);
+    for (int i = 0; i < 2; ++i) mix(&r.vc->wheel(i).compression, 1);
+    return h;
+}
+
+void script(BikeRig& r) {
+    r.drive(1, 0, 0, 0, 3.f);
+    r.drive(1, 0.6f, 0, 0, 1.5f);
+    r.drive(0.5f, -0.4f, 0, 0, 1.f);
+    r.drive(0, 0, 1, 0, 1.f);
+    r.drive(1, 0, 0, 1, 1.f);
+    r.drive(1, 0.2f, 0, 0, 2.f);
+}
+
+TEST(Bike, SameInputsGiveTheSameRideFreshAndAfterAReset) {
+    const Vec3 start(0, 0.75f, -900.f);
+    const engine::Quat facing(1, 0, 0, 0);
+    auto freshRide = [&] {
+        BikeRig r;
+        r.vc->Reset(start, facing);
+        script(r);
+        return stateHash(r);
+    };
+    const uint64_t fresh = freshRide();
+    EXPECT_EQ(freshRide(), fresh);
+    BikeRig r;
+    // Ride somewhere else first, crash into the ground at speed, then respawn.
+    r.drive(1, 0.8f, 0, 0, 6.f);
+    r.rb().setAngularVelocity({3, 1, 2});
+    r.drive(1, -1, 0, 1, 2.f);
+    r.vc->Reset(start, facing);
+    EXPECT_EQ(r.rb().velocity(), Vec3(0));
+    EXPECT_FALSE(r.vc->wheel(0).grounded);
+    script(r);
+    EXPECT_EQ(stateHash(r), fresh);
+}
+
+TEST(Bike, ClimbsTheRampsOfACourse) {
+    // Course 2 starts with a long 5 m climb.
+    engine::testing::Harness h;
+    std::string err;
+    auto* root = course::BuildCourse(h.world(), "courses/course2.json", nullptr, err);
+    ASSERT_NE(root, nullptr) << err;
+    auto* c = root->GetComponent<course::Course>();
+    auto t = h.world().assets().load<engine::Template>("templates/bikes/bike0.json", err);
+    auto* go = h.world().Instantiate(*t, c->spawn->transform().position(), c->spawn->transform().rotation());
+    auto* vc = go->GetComponent<vehicle_kit::VehicleController>();
+    course::ScriptedRider rider(*c, *vc);
+    float highest = -1e9f;
+    for (int i = 0; i < 60 * 8; ++i) {
+        rider.step();
+        h.frames(1);
+        highest = std::max(highest, go->transform().position().y);
+    }
+    EXPECT_GT(highest, 5.f);
+    EXPECT_GT(glm::dot(go->transform().up(), Vec3(0, 1, 0)), 0.9f);
+}
+
+}  // namespace
