@@ -3,6 +3,9 @@
 // GameManagerFall.cpp and GameManagerResult.cpp.
 #include "gameplay/GameManager.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <spdlog/spdlog.h>
 
 #include "audio/AudioSystem.h"
