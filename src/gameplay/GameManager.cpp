@@ -18,6 +18,7 @@
 #include "gameplay/BikeLink.h"
 #include "gameplay/SaveManager.h"
 #include "prefs/PrefsStore.h"
+#include "render/FollowCamera.h"
 
 using engine::GameTime;
 
@@ -66,6 +67,16 @@ void GameManager::Start() {
         if (SaveManager* sm = SaveManager::_instance.get()) sm->LoadData();
         else spdlog::warn("GamePlay: no SaveManager in the scene; the saved position is not loaded");
         store().SetInt(keys::FromMainMenu, 0);
+    }
+    followBike();
+}
+
+void GameManager::followBike() {
+    // The riding camera chases the bike the spawner placed.
+    if (!PlayerCamera) return;
+    if (auto* cam = PlayerCamera->GetComponent<render::FollowCamera>()) {
+        cam->target = PlayerTransform;
+        if (PlayerTransform) cam->snap();
     }
 }
 

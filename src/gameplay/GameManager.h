@@ -115,6 +115,7 @@ private:
     void endFireworks();
     void setSprite(ui::Button* b, const std::string& sprite);
     void writeFade();
+    void followBike();
 
     engine::Routine LoadScene(std::string str);
     engine::Routine HidePostionIndicator();

@@ -60,6 +60,7 @@ void GameManager::UpdatePlayerPosition() {
     if (!PlyScript) return;
     bikelink::setFrozen(*PlyScript, true);
     bikelink::placeAt(*PlyScript, TempPlayerPosition, TempPlayerRotation);
+    followBike();
 }
 
 engine::Routine GameManager::OnlyFadeOut() {

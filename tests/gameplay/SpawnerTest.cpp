@@ -2,6 +2,7 @@
 
 #include "gameplay/RideFixture.h"
 #include "gameplay/Spawner.h"
+#include "render/FollowCamera.h"
 #include "vehicle_kit/VehicleController.h"
 
 using ridetest::Ride;
@@ -26,6 +27,9 @@ TEST(Spawner, PlacesTheStoredBikeAndFallsBackToTheFirstForABadIndex) {
         EXPECT_EQ(gm.PlayerTransform.get(), &v->gameObject());
         EXPECT_TRUE(gm.PlayerTransform->transform().IsChildOf(r.h.find("PlayerSpawn")->transform()));
         EXPECT_EQ(r.h.world().FindObjectsOfType<vehicle_kit::VehicleController>().size(), 1u);
+        // The riding camera chases it.
+        EXPECT_EQ(r.h.component<render::FollowCamera>("PlayerCamera")->target.get(),
+                  gm.PlayerTransform.get());
     }
 }
 
