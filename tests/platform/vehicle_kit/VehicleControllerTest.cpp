@@ -208,3 +208,80 @@ TEST(Bike, ClimbsTheRampsOfACourse) {
 }
 
 }  // namespace
+
+namespace {
+
+using vehicle_kit::VehicleController;
+
+// The drift-out: handbrake and full lock one way until the bike has all but
+// stopped, then everything the zones changed goes back to its wake-time value.
+TEST(BikeDrift, SpinsDownAndRestoresTheWakeTimeSetup) {
+    struct Case {
+        int bikeNumber;
+        bool runComplete;
+    };
+    for (Case c : {Case{0, false}, Case{1, false}, Case{0, true}, Case{1, true}}) {
+        SCOPED_TRACE(c.bikeNumber * 10 + c.runComplete);
+        VehicleController::currentBikeNumber = [&] { return c.bikeNumber; };
+        VehicleController::runCompleted = [&] { return c.runComplete; };
+        testsupport::BikeRig r;
+        VehicleController& v = *r.vc;
+        const Vec3 com = v.centerOfMass->transform().localPosition();
+        r.drive(1, 0, 0, 0, 4.f);
+        // What a drift approach zone and a drift-out zone leave behind.
+        v.topSpeed = 60.f;
+        v.maxEngineTorque = 2500.f;
+        v.controlTaken = true;
+        v.zoneHeading = 30.f;
+        v.steeringCorrection = 0.4f;
+        v.centerOfMass->transform().setLocalPosition(com + Vec3(0, -0.1f, 0));
+        v.autoDrift = true;
+        v.canControl = false;
+        bool sawAssistOff = false;
+        int frames = 0;
+        while (v.autoDrift && frames++ < 60 * 20) {
+            v.DriftStep();
+            if (v.autoDrift) {
+                EXPECT_EQ(v.handbrakeInput, 1.f);
+                EXPECT_EQ(std::fabs(v.steerInput), 1.f);
+                EXPECT_EQ(v.steerInput > 0, v.driftDirectionValue > 0.5f);
+                EXPECT_EQ(v.throttleInput, 0.f);
+                sawAssistOff = sawAssistOff || !v.steeringHelper;
+            }
+            r.h.frames(1);
+        }
+        ASSERT_FALSE(v.autoDrift) << "still drifting at " << v.speed();
+        EXPECT_LE(v.speed(), 2.f);
+        EXPECT_EQ(sawAssistOff, c.bikeNumber == 1);
+        EXPECT_TRUE(v.steeringHelper);
+        EXPECT_FALSE(v.driftDirectionChosen);
+        EXPECT_EQ(v.topSpeed, v.wakeTopSpeed);
+        EXPECT_EQ(v.maxEngineTorque, v.wakeMaxEngineTorque);
+        EXPECT_EQ(v.centerOfMass->transform().localPosition(), v.wakeCenterOfMass);
+        EXPECT_EQ(v.zoneHeading, 0.f);
+        EXPECT_EQ(v.steeringCorrection, 0.f);
+        EXPECT_FALSE(v.controlTaken);
+        EXPECT_EQ(v.engineRunning, !c.runComplete);
+        EXPECT_FALSE(v.canControl);  // stays with the zone's choice
+        // Without the drift switch the step does nothing.
+        v.throttleInput = 0.3f;
+        v.DriftStep();
+        EXPECT_EQ(v.throttleInput, 0.3f);
+    }
+    VehicleController::currentBikeNumber = nullptr;
+    VehicleController::runCompleted = nullptr;
+}
+
+TEST(BikeDrift, WithoutTheGameHooksItStillEnds) {
+    testsupport::BikeRig r;
+    r.vc->autoDrift = true;
+    r.vc->canControl = false;
+    for (int i = 0; i < 10 && r.vc->autoDrift; ++i) {
+        r.vc->DriftStep();
+        r.h.frames(1);
+    }
+    EXPECT_FALSE(r.vc->autoDrift);  // at rest: over in the first step
+    EXPECT_TRUE(r.vc->engineRunning);
+}
+
+}  // namespace
