@@ -1,7 +1,7 @@
 #include "engine/Assets.h"
 
 #include <fstream>
-#include <sstream>
+#include <simdjson.h>
 
 namespace engine {
 
@@ -16,6 +16,44 @@ std::filesystem::path Assets::resolve(std::string_view relPath) const {
             if (std::filesystem::exists(r / rel, ec)) return r / rel;
     return root_ / rel;
 }
+
+namespace {
+
+// simdjson reads the text several times faster than nlohmann's own parser;
+// the game's code works with nlohmann values, so the document is copied over.
+nlohmann::json toJson(simdjson::dom::element e) {
+    using T = simdjson::dom::element_type;
+    switch (e.type()) {
+        case T::ARRAY: {
+            simdjson::dom::array arr = e.get_array().value_unsafe();
+            nlohmann::json a = nlohmann::json::array();
+            a.get_ref<nlohmann::json::array_t&>().reserve(arr.size());
+            for (simdjson::dom::element c : arr) a.push_back(toJson(c));
+            return a;
+        }
+        case T::OBJECT: {
+            simdjson::dom::object obj = e.get_object().value_unsafe();
+            nlohmann::json o = nlohmann::json::object();
+            for (simdjson::dom::key_value_pair f : obj) o[std::string(f.key)] = toJson(f.value);
+            return o;
+        }
+        case T::INT64:
+            return e.get_int64().value_unsafe();
+        case T::UINT64:
+            return e.get_uint64().value_unsafe();
+        case T::DOUBLE:
+            return e.get_double().value_unsafe();
+        case T::STRING:
+            return std::string(e.get_string().value_unsafe());
+        case T::BOOL:
+            return e.get_bool().value_unsafe();
+        case T::NULL_VALUE:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 nlohmann::json readJsonFile(const std::filesystem::path& file, std::string& error) {
     std::ifstream in(file, std::ios::binary);
@@ -32,6 +70,14 @@ nlohmann::json readJsonFile(const std::filesystem::path& file, std::string& erro
         in.read(text.data(), size);
         text.resize(static_cast<size_t>(in.gcount()));
     }
+    {
+        simdjson::dom::parser parser;
+        simdjson::dom::element doc;
+        if (parser.parse(simdjson::padded_string(text)).get(doc) == simdjson::SUCCESS)
+            return toJson(doc);
+    }
+    // Not plain JSON: comments are allowed, and nlohmann gives the better
+    // message (line and column) when the text really is broken.
     try {
         return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::parse_error& e) {
