@@ -22,60 +22,62 @@ using glm::mat4;
 
 namespace {
 
-const char* kSceneVs = R"(#version 330 core
+// Lighting is worked out per vertex (exact for the flat faces of boxes and
+// ramps, smooth enough on spheres and cylinders); the pixel shader only
+// multiplies in the texture, the shadow and the fog. Everything is compiled
+// in variants (SHADOWS, UNLIT) because llvmpipe runs both sides of a branch,
+// so a uniform switch would cost every pixel the dearest path.
+const char* kSceneVs = R"(
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
 layout(location=2) in vec2 aUv;
 uniform mat4 uModel, uViewProj, uLightViewProj;
 uniform mat3 uNormalMat;
-out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vLight;
+uniform vec3 uLightDir, uSkyAmbient, uGroundAmbient, uCameraPos;
+uniform vec2 uTexScale, uTexOffset;
+out vec3 vToEye; out vec2 vUv; out vec3 vAmbient; out float vDiffuse; out vec3 vLight;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  vUv = aUv;
-  vLight = uLightViewProj * w;
+  vToEye = uCameraPos - w.xyz;
+  vUv = aUv * uTexScale + uTexOffset;
+  vec3 n = normalize(uNormalMat * aNormal);
+  // The side that faces the viewer is lit (meshes may be wound either way);
+  // every corner of a flat face agrees on it.
+  if (dot(n, vToEye) < 0.0) n = -n;
+  float nl = dot(n, -uLightDir);
+  vDiffuse = max(nl, 0.0);
+  vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  // Shadow-map coordinates (an orthographic light: no divide), with a bias
+  // that grows on surfaces the light grazes.
+  vec3 p = (uLightViewProj * w).xyz * 0.5 + 0.5;
+  vLight = vec3(p.xy, p.z - (0.0012 + 0.003 * (1.0 - max(nl, 0.0))));
   gl_Position = uViewProj * w;
 })";
 
-// Compiled in variants (SHADOWS, UNLIT): llvmpipe runs both sides of a
-// branch, so switching by uniform would cost every pixel the dearest path.
 const char* kSceneFs = R"(
-in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vLight;
+in vec3 vToEye; in vec2 vUv; in vec3 vAmbient; in float vDiffuse; in vec3 vLight;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform vec2 uTexScale, uTexOffset;
-uniform vec3 uLightDir, uLightColor, uSkyAmbient, uGroundAmbient, uCameraPos, uFogColor;
-uniform float uFogDensity, uShadowTexel;
+uniform vec3 uLightColor, uFogColor;
+uniform float uFogDensity;
 out vec4 fragColor;
-float shadowAt(vec3 n, vec3 l) {
-#if !SHADOWS
-  return 1.0;
-#else
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0012 + 0.003 * (1.0 - max(dot(n, l), 0.0));
-  // One bilinear comparison (a 2x2-texel soft edge): llvmpipe pays for every tap.
-  return texture(uShadow, vec3(p.xy, p.z - bias));
-#endif
-}
 void main() {
-  vec4 base = uColor * texture(uTex, vUv * uTexScale + uTexOffset);
+  vec4 base = uColor * texture(uTex, vUv);
 #if UNLIT
   fragColor = base;
 #else
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 l = -uLightDir;
-  float diff = max(dot(n, l), 0.0);
-  float sh = shadowAt(n, l);
-  vec3 amb = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 lit = base.rgb * (amb + uLightColor * diff * sh);
-  float d = length(vWorld - uCameraPos);
-  float fd = d * uFogDensity;
-  float fog = 1.0 - exp(-fd * fd);
-  fragColor = vec4(mix(lit, uFogColor, clamp(fog, 0.0, 1.0)), base.a);
+#if SHADOWS
+  // One bilinear comparison (a 2x2-texel soft edge); outside the map the
+  // border compares as lit.
+  float sh = texture(uShadow, vLight);
+#else
+  float sh = 1.0;
+#endif
+  vec3 lit = base.rgb * (vAmbient + uLightColor * (vDiffuse * sh));
+  // Fog rises with the square of the distance: x^2 / (1 + x^2).
+  float f = dot(vToEye, vToEye) * uFogDensity * uFogDensity;
+  fragColor = vec4(mix(lit, uFogColor, f / (1.0 + f)), base.a);
 #endif
 })";
 
@@ -86,49 +88,41 @@ void main() { gl_Position = uMvp * vec4(aPos, 1.0); })";
 const char* kShadowFs = R"(#version 330 core
 void main() {})";
 
-const char* kSkyVs = R"(#version 330 core
+// The sky: a triangle over the whole viewport at the far plane. The view ray
+// is turned by the sky's rotation in the vertex shader (it is linear across
+// the triangle); the sun's direction is turned the same way on the CPU.
+const char* kSkyVs = R"(
 uniform mat4 uInvViewProj;
+uniform mat3 uSkyRotation;
 out vec3 vDir;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  // The view ray through this corner (the view has no translation): linear
-  // across the triangle, so the fragment shader only normalises it.
   vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
   vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
-  vDir = far.xyz / far.w - near.xyz / near.w;
+  vDir = uSkyRotation * (far.xyz / far.w - near.xyz / near.w);
   gl_Position = vec4(p, 1.0, 1.0);
 })";
-const char* kSkyFs = R"(#version 330 core
+const char* kSkyFs = R"(
 in vec3 vDir;
-uniform vec3 uTint, uSunDir;
-uniform float uRotation;
-uniform int uHasTex;
+uniform vec3 uTint, uToSun;
 uniform sampler2D uTex, uNoise;
 out vec4 fragColor;
 void main() {
-  vec3 dir = normalize(vDir);
-  float r = radians(uRotation);
-  vec3 d = vec3(cos(r) * dir.x - sin(r) * dir.z, dir.y, sin(r) * dir.x + cos(r) * dir.z);
-  vec3 col;
-  if (uHasTex == 1) {
-    vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.14159265 + 0.5);
-    col = texture(uTex, uv).rgb * uTint;
-  } else {
-    // The material's colour is the sky's: deeper overhead, paler at the horizon.
-    vec3 zenith = uTint * 0.8;
-    vec3 horizon = mix(uTint, vec3(1.0), 0.55);
-    vec3 ground = mix(uTint, vec3(0.45), 0.6) * 0.8;
-    float h = d.y;
-    col = h > 0.0 ? mix(horizon, zenith, sqrt(h)) : mix(horizon, ground, clamp(-h * 4.0, 0.0, 1.0));
-    if (h > 0.02) {
-      // Clouds: two octaves of the noise texture on a plane above the course.
-      vec2 p = d.xz / (h + 0.15) * 0.12;
-      float c = texture(uNoise, p).r * 0.65 + texture(uNoise, p * 2.7 + 0.3).r * 0.35;
-      c = smoothstep(0.78, 0.92, c) * smoothstep(0.02, 0.25, h);
-      col = mix(col, vec3(1.0), c * 0.85);
-    }
-  }
-  float sun = max(dot(dir, -uSunDir), 0.0);
+  vec3 d = normalize(vDir);
+#if PANORAMA
+  vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.14159265 + 0.5);
+  vec3 col = texture(uTex, uv).rgb * uTint;
+#else
+  // The material's colour is the sky's: deeper overhead, paler at the horizon.
+  float h = d.y;
+  float up = clamp(h, 0.0, 1.0);
+  vec3 col = mix(mix(uTint, vec3(1.0), 0.55), uTint * 0.8, sqrt(up));
+  col = mix(col, mix(uTint, vec3(0.45), 0.6) * 0.8, clamp(-h * 4.0, 0.0, 1.0));
+  // Clouds: the noise texture on a plane above the course.
+  float c = texture(uNoise, d.xz / (abs(h) + 0.15) * 0.12).r;
+  col = mix(col, vec3(1.0), smoothstep(0.72, 0.9, c) * smoothstep(0.02, 0.25, h) * 0.8);
+#endif
+  float sun = max(dot(d, uToSun), 0.0);
   float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
   col += vec3(1.0, 0.9, 0.7) * (smoothstep(0.9995, 0.9998, sun) * 3.0 + s16 * 0.12);
   fragColor = vec4(col, 1.0);
@@ -161,12 +155,15 @@ Vec3 rgb(const engine::Color& c) { return Vec3(c.r, c.g, c.b); }
 
 SceneRenderer::SceneRenderer(Textures& textures) : textures_(textures) {
     for (int v = 0; v < 3; ++v) {
-        const std::string fs = std::string("#version 330 core\n#define SHADOWS ") + (v == 1 ? "1" : "0") +
-                               "\n#define UNLIT " + (v == 2 ? "1" : "0") + "\n" + kSceneFs;
-        scene_[v].id = buildProgram("scene", kSceneVs, fs.c_str());
+        const std::string defs = std::string("#version 330 core\n#define SHADOWS ") + (v == 1 ? "1" : "0") +
+                                 "\n#define UNLIT " + (v == 2 ? "1" : "0") + "\n";
+        scene_[v].id = buildProgram("scene", (defs + kSceneVs).c_str(), (defs + kSceneFs).c_str());
     }
     shadow_.id = buildProgram("shadow", kShadowVs, kShadowFs);
-    sky_.id = buildProgram("sky", kSkyVs, kSkyFs);
+    for (int v = 0; v < 2; ++v) {
+        const std::string defs = std::string("#version 330 core\n#define PANORAMA ") + (v ? "1" : "0") + "\n";
+        sky_[v].id = buildProgram("sky", (defs + kSkyVs).c_str(), (defs + kSkyFs).c_str());
+    }
     glGenVertexArrays(1, &skyVao_);
 
     glGenTextures(1, &shadowTex_);
@@ -175,8 +172,10 @@ SceneRenderer::SceneRenderer(Textures& textures) : textures_(textures) {
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float farDepth[4] = {1.f, 1.f, 1.f, 1.f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farDepth);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
@@ -198,7 +197,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteVertexArrays(1, &skyVao_);
-    for (GLuint p : {scene_[0].id, scene_[1].id, scene_[2].id, shadow_.id, sky_.id})
+    for (GLuint p : {scene_[0].id, scene_[1].id, scene_[2].id, shadow_.id, sky_[0].id, sky_[1].id})
         if (p) glDeleteProgram(p);
 }
 
@@ -395,7 +394,6 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
             p.set("uCameraPos", eye);
             p.set("uFogColor", horizon);
             p.set("uFogDensity", 1.f / std::max(cam->farClip * 0.8f, 50.f));
-            p.set("uShadowTexel", 1.f / static_cast<float>(shadowSize_));
             p.seti("uTex", 0);
             p.seti("uShadow", 1);
         }
@@ -451,19 +449,22 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
         // The sky goes where nothing was drawn (depth still at the far plane).
         if (!cam->clearDepthOnly && skySet) {
             glDepthMask(GL_FALSE);
-            glUseProgram(sky_.id);
-            sky_.set("uInvViewProj", glm::inverse(proj * mat4(glm::mat3(view))));
-            sky_.set("uTint", skyTint);
-            sky_.set("uSunDir", lightDir);
-            sky_.set("uRotation", sky.GetFloat("_Rotation"));
             const bool tex = !sky.mainTexture.empty();
-            sky_.seti("uHasTex", tex ? 1 : 0);
+            const Program& sp = sky_[tex ? 1 : 0];
+            glUseProgram(sp.id);
+            // Turning the sky by +r turns the ray we look along by -r in its frame.
+            const float r = glm::radians(sky.GetFloat("_Rotation"));
+            const glm::mat3 rot(std::cos(r), 0.f, std::sin(r), 0.f, 1.f, 0.f, -std::sin(r), 0.f, std::cos(r));
+            sp.set("uInvViewProj", glm::inverse(proj * mat4(glm::mat3(view))));
+            sp.set("uSkyRotation", rot);
+            sp.set("uTint", skyTint);
+            sp.set("uToSun", rot * -lightDir);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, tex ? textures_.get(sky.mainTexture).id : textures_.white().id);
-            sky_.seti("uTex", 0);
+            sp.seti("uTex", 0);
             glActiveTexture(GL_TEXTURE2);
             glBindTexture(GL_TEXTURE_2D, textures_.get("noise").id);
-            sky_.seti("uNoise", 2);
+            sp.seti("uNoise", 2);
             glBindVertexArray(skyVao_);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             glDepthMask(GL_TRUE);

@@ -33,7 +33,7 @@ class SceneRenderer {
 public:
     explicit SceneRenderer(Textures& textures);
     ~SceneRenderer();
-    bool ok() const { return scene_[0].id && scene_[1].id && scene_[2].id && shadow_.id && sky_.id; }
+    bool ok() const { return scene_[0].id && scene_[1].id && scene_[2].id && shadow_.id && sky_[0].id && sky_[1].id; }
 
     // Draws into the current framebuffer of the given size in pixels.
     SceneStats render(engine::World& world, int width, int height);
@@ -53,7 +53,7 @@ private:
     void evictUnused();
 
     Textures& textures_;
-    Program scene_[3], shadow_, sky_;  // scene: lit, lit with shadows, unlit
+    Program scene_[3], shadow_, sky_[2];  // scene: lit, lit with shadows, unlit; sky: drawn, panorama
     GLuint skyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
