@@ -168,7 +168,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
 
     long frame = 0;
     int exitCode = 0;
-    bool running = true, quitSent = false;
+    bool running = true, quitSent = false, minimized = false;
     auto last = Clock::now();
     const auto wallStart = last;
     while (running) {
@@ -180,8 +180,16 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.sendApplicationFocus(true);
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.sendApplicationFocus(false);
-                    if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) world.sendApplicationPause(true);
-                    if (ev.window.event == SDL_WINDOWEVENT_RESTORED) world.sendApplicationPause(false);
+                    // Minimising is the desktop's "app went to the background".
+                    if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized) {
+                        minimized = true;
+                        world.sendApplicationPause(true);
+                    }
+                    if ((ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                        minimized) {
+                        minimized = false;
+                        world.sendApplicationPause(false);
+                    }
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
@@ -199,10 +207,9 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (ev.button.button == SDL_BUTTON_LEFT) {
-                        auto [w, h] = windowSize();
+                        const int h = windowSize().second;
                         const auto layout = layoutNow();
                         const float x = static_cast<float>(ev.button.x), y = static_cast<float>(h - ev.button.y);
-                        (void)w;
                         if (ev.type == SDL_MOUSEBUTTONDOWN)
                             mouse.down(layout, x, y);
                         else
