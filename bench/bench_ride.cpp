@@ -33,12 +33,13 @@ void BM_Ride60s(benchmark::State& state, const char* coursePath) {
     course::ScriptedRider rider(*c, *vc);
     auto& pw = physics::PhysicsWorld::of(h.world());
     const int frames = 60 * 60;
-    double wall = 0, bullet = 0;
+    double wall = 0, bullet = 0, system = 0;
     uint64_t steps = 0, laps = 0;
     for (auto _ : state) {
         rider.restart();
         const uint64_t s0 = pw.steps;
         const auto b0 = pw.bulletTime;
+        const auto y0 = pw.systemTime;
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i) {
             if (rider.done() || bike->transform().position().y < -20.f) {
@@ -50,6 +51,7 @@ void BM_Ride60s(benchmark::State& state, const char* coursePath) {
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         bullet += std::chrono::duration<double>(pw.bulletTime - b0).count();
+        system += std::chrono::duration<double>(pw.systemTime - y0).count();
         steps += pw.steps - s0;
     }
     const double perStep = wall / double(steps) * 1e6;
@@ -57,6 +59,8 @@ void BM_Ride60s(benchmark::State& state, const char* coursePath) {
     state.counters["us_per_step"] = perStep;
     state.counters["bullet_us_per_step"] = bulletPerStep;
     state.counters["whole_over_bullet"] = perStep / bulletPerStep;
+    // The physics system's whole step (Bullet plus syncing, write-back and contacts).
+    state.counters["physics_us_per_step"] = system / double(steps) * 1e6;
     state.counters["realtime_factor"] = 60.0 * double(state.iterations()) / wall;
     state.counters["restarts"] = double(laps) / double(state.iterations());
 }

@@ -330,6 +330,12 @@ void PhysicsWorld::forgetContacts(btCollisionObject* obj) {
 // ----------------------------------------------------------------- stepping
 
 void PhysicsWorld::fixedStep(engine::World&, float dt) {
+    const auto start = std::chrono::steady_clock::now();
+    struct Tally {
+        std::chrono::steady_clock::time_point from;
+        std::chrono::nanoseconds& into;
+        ~Tally() { into += std::chrono::steady_clock::now() - from; }
+    } tally{start, systemTime};
     sync();
     preStep(dt);
     stepping_ = true;

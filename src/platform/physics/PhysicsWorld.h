@@ -96,8 +96,10 @@ public:
     // so a respawned body does not inherit cached contacts or solver state.
     void forgetContacts(btCollisionObject* obj);
 
-    // Time spent inside Bullet's own step since the last reset (benchmarks).
+    // Time spent inside Bullet's own step, and in this system's whole fixed
+    // step (syncing, Bullet, write-back, contact events), for benchmarks.
     std::chrono::nanoseconds bulletTime{0};
+    std::chrono::nanoseconds systemTime{0};
     uint64_t steps = 0;
 
     // Called by the components.
