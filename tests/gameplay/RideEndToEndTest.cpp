@@ -11,6 +11,7 @@
 #include "gameplay/RidePlaceholders.h"
 #include "vehicle/TrackZones.h"
 #include "vehicle_kit/MobileInput.h"
+#include "physics/Rigidbody.h"
 #include "vehicle_kit/VehicleController.h"
 
 using ridetest::Ride;
@@ -220,6 +221,25 @@ TEST(RideEndToEnd, TheAutopilotFinishesEveryCourseOnEveryBike) {
             EXPECT_TRUE(p.pilot.completed());
             EXPECT_EQ(p.r.h.prefs().GetInt("stars"), 10);
         }
+}
+
+TEST(RideEndToEnd, TheAutopilotPaysForARevivalAfterAFallAndStillFinishes) {
+    Pilot p;
+    p.r.h.prefs().SetInt("level_number", kYard);
+    p.r.h.prefs().SetInt("TotalCash", 600);
+    GameManager& gm = p.r.start();
+    ASSERT_TRUE(p.until([&] { return gm.PlayerTransform->transform().position().z > 30.f; }));
+    // A blast from the side throws the bike off the road.
+    bike(p.r).rigidbody()->setVelocity({25.f, 6.f, 5.f});
+    ASSERT_TRUE(p.until([&] { return p.r.shown("Canvas/CompletePanel"); }, 200.f)) << p.log.str();
+    const int bonus = gm.TotalBonus;  // the run controller goes with the scene
+    ASSERT_TRUE(p.until([&] { return p.pilot.done(); }, 30.f)) << p.log.str();
+    EXPECT_TRUE(p.pilot.completed()) << p.log.str();
+    const std::string log = p.log.str();
+    for (const char* line : {"] falling", "] revival offer", "] revival for cash", "] reviving",
+                             "] result: completed"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(p.r.h.prefs().GetInt("TotalCash"), 100 + bonus);
 }
 
 }  // namespace
