@@ -10,7 +10,4 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/stuntbike "$@"
 fi
 echo "no display: running the headless demo"
-if ./build/stuntbike --help | grep -q -- "--autopilot"; then
-  exec ./build/stuntbike --headless --autopilot --course 0 "$@"
-fi
-exec ./build/stuntbike --headless --seconds 30 "$@"
+exec ./build/stuntbike --headless --autopilot --course 0 "$@"
