@@ -4,6 +4,7 @@
 
 #include "course/CourseBuilder.h"
 #include "course/CourseData.h"
+#include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
@@ -166,6 +167,37 @@ TEST(CourseBuild, TheShippedCoursesLoadWithSpawnFinishAndCheckpoints) {
         EXPECT_TRUE(first->save);
         h.world().DestroyImmediate(root);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the spawner does: a course template whose root carries a loader, and
+// physics set up from scene data through the registry.
+TEST(CourseBuild, ATemplateWithACourseLoaderBuildsTheCourseWhenItWakes) {
+    Harness h;
+    engine::Template t;
+    t.file = "templates/inline.json";
+    t.root = json::parse(R"({
+      "name": "Level",
+      "components": [{"type": "CourseLoader", "fields": {"course": "courses/course1.json"}}],
+      "children": [
+        {"name": "Crate", "position": [0, 3, 5],
+         "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1], "center": [0, 0.5, 0]}},
+                        {"type": "Rigidbody", "fields": {"mass": 5, "drag": 0.5, "constraints": 0}}]}
+      ]})");
+    auto* level = h.world().Instantiate(t);
+    ASSERT_NE(level, nullptr);
+    auto* loader = level->GetComponent<course::CourseLoader>();
+    ASSERT_TRUE(loader->built) << loader->error;
+    EXPECT_EQ(loader->built->transform().parent(), &level->transform());
+    EXPECT_NE(loader->built->GetComponent<course::Course>()->finish.get(), nullptr);
+    auto* crate = h.find("Level/Crate")->GetComponent<physics::Rigidbody>();
+    EXPECT_EQ(crate->mass, 5.f);
+    h.seconds(2.f);
+    // It fell onto the course's first platform and rests there.
+    EXPECT_NEAR(crate->transform().position().y, 0.f, 0.05f);
 }
 
 }  // namespace
