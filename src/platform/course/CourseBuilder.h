@@ -56,6 +56,10 @@ public:
 };
 
 // Builds a course; null and an error naming the file and the piece on bad data.
+// Component types and field names are checked when the file is read, so the
+// scene loader can only still refuse a field's value; call it outside another
+// construction (as CourseLoader does, on waking), since a refused build
+// abandons the construction it runs in.
 engine::GameObject* BuildCourse(engine::World& world, const std::string& assetPath,
                                 engine::Transform* parent, std::string& error);
 engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const CourseData> data,

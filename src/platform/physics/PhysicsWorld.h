@@ -1,9 +1,10 @@
 #pragma once
 // The Bullet world of one engine::World, stepped once per fixed step (right
-// after every component's FixedUpdate), then the contacts it found are handed
-// out: trigger enter/leave and collision enter, before any game logic of the
-// next step or frame. Nothing calls game code while Bullet steps, so the game
-// never changes the world from inside its own step.
+// after every component's FixedUpdate) as a single 0.02 s Bullet step, so a
+// force added in FixedUpdate acts over the whole step. Then the contacts it
+// found are handed out: trigger enter/leave and collision enter, before any
+// game logic of the next step or frame. Nothing calls game code while Bullet
+// steps, so the game never changes the world from inside its own step.
 //
 // Contact rules:
 //  - A pair (trigger, other collider) enters once when they first overlap and
