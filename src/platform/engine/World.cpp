@@ -220,11 +220,15 @@ void World::updateActive(GameObject& go) {
         if (GameObject* ch = k.get()) updateActive(*ch);
 }
 
-void World::beginConstruction() { ++constructing_; }
+void World::beginConstruction() {
+    batchStarts_.push_back(constructed_.size());
+    ++constructing_;
+}
 
 void World::endConstruction() {
     assert(constructing_ > 0);
-    if (--constructing_ > 0) return;
+    batchStarts_.pop_back();
+    if (--constructing_ > 0) return;  // the outermost batch wakes everything
     std::vector<Ref<GameObject>> batch;
     batch.swap(constructed_);
     // Wake every active object of the batch, then enable.
@@ -248,9 +252,13 @@ void World::endConstruction() {
 
 void World::abandonConstruction() {
     assert(constructing_ > 0);
+    // Only this batch goes; an enclosing one keeps what it built.
+    const size_t start = batchStarts_.back();
+    batchStarts_.pop_back();
     --constructing_;
-    std::vector<Ref<GameObject>> batch;
-    batch.swap(constructed_);
+    std::vector<Ref<GameObject>> batch(constructed_.begin() + static_cast<std::ptrdiff_t>(start),
+                                       constructed_.end());
+    constructed_.resize(start);
     for (auto& r : batch)
         if (GameObject* go = r.get(); go && !go->transform_.parent()) destroyNow(*go);
     for (auto& r : batch)

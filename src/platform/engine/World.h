@@ -210,6 +210,7 @@ private:
     std::vector<PendingDestroy> destroyQueue_;
     int constructing_ = 0;
     std::vector<Ref<GameObject>> constructed_;
+    std::vector<size_t> batchStarts_;  // where each open batch begins in constructed_
     bool needsCompact_ = false;
 
     std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;

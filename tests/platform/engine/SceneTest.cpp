@@ -157,6 +157,24 @@ TEST(Scenes, BadDataIsALoadErrorWithItsJsonPath) {
     }
 }
 
+TEST(Scenes, AFailedInstantiationInsideALoadRemovesOnlyItsOwnObjects) {
+    Harness h(opts());
+    engine::Template bad;
+    bad.file = "bad.json";
+    bad.root = nlohmann::json::parse(R"({"name": "Bad", "components": [{"type": "Nope"}]})");
+    h.world().beginConstruction();
+    auto* outer = h.world().CreateGameObject("Outer");
+    std::string err;
+    EXPECT_EQ(engine::SceneLoader::instantiate(h.world(), bad, nullptr, err), nullptr);
+    EXPECT_NE(err.find("unknown component type"), std::string::npos) << err;
+    EXPECT_EQ(h.world().FindByPath("Bad"), nullptr);
+    ASSERT_EQ(h.world().FindByPath("Outer"), outer);
+    outer->AddComponent<Probe>();
+    testsupport::events().clear();
+    h.world().endConstruction();
+    EXPECT_EQ(testsupport::events(), (std::vector<std::string>{"Outer.Awake", "Outer.OnEnable"}));
+}
+
 TEST(Scenes, InstantiatedTemplateWakesAndStarts) {
     Harness h(opts());
     testsupport::events().clear();
