@@ -275,8 +275,13 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Black behind everything, unless the first camera clears the whole window anyway.
+    const bool firstCoversAll = !cams.empty() && !cams.front()->clearDepthOnly &&
+                                cams.front()->rect == Vec4(0.f, 0.f, 1.f, 1.f);
+    if (!firstCoversAll) {
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (cams.empty()) return stats;
 
     // What gets drawn, with world matrices, once for every pass.
@@ -359,8 +364,15 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
         if (vw <= 0 || vh <= 0) continue;
         ++stats.cameras;
         glViewport(vx, vy, vw, vh);
-        glScissor(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
+        // A camera over the whole window clears without a scissor (the
+        // driver's fast clear); a smaller one clears only its rectangle.
+        const bool fullWindow = vx == 0 && vy == 0 && vw == width && vh == height;
+        if (fullWindow) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glScissor(vx, vy, vw, vh);
+            glEnable(GL_SCISSOR_TEST);
+        }
 
         const mat4 proj = glm::perspective(glm::radians(std::clamp(cam->fieldOfView, 1.f, 179.f)),
                                            static_cast<float>(vw) / static_cast<float>(vh),
