@@ -209,9 +209,6 @@ TEST(RideEndToEnd, TheBarrelRunCarriesLiftsSwingsAndBlowsUpABarrelOnTheWay) {
 TEST(RideEndToEnd, TheAutopilotFinishesEveryCourseOnEveryBike) {
     for (int course = 0; course < kCourseFiles + 2; ++course)
         for (int bikeNo : {0, 1, 2}) {
-            // Known: on the third course file the fastest bike stalls just before
-            // the third banked turn (reported to the course's author).
-            if (course == 2 && bikeNo == 2) continue;
             Pilot p;
             p.r.h.prefs().SetInt("level_number", course);
             p.r.h.prefs().SetInt("BikeCostume", bikeNo);

@@ -217,10 +217,14 @@ void VehicleController::simulate(physics::Rigidbody& rb, float dt) {
         ws.steer = i == 0 ? steer : 0.f;
         const Vec3 anchor = origin + q * axles[i];
         const float rayLen = suspensionLength + wheelRadius;
+        // The ray starts a little above the axle, so a chassis pushed into
+        // the ground by a hard landing still finds the surface above it and
+        // the spring lifts it out instead of the bike resting inside.
+        constexpr float kRayLift = 0.5f;
         physics::RaycastHit hit;
         physics::RayQuery rq;
         rq.ignore = body;
-        if (!pw.Raycast(anchor, -up, rayLen, hit, rq)) {
+        if (!pw.Raycast(anchor + up * kRayLift, -up, rayLen + kRayLift, hit, rq)) {
             ws.grounded = false;
             ws.compression = 0.f;
             continue;
@@ -230,6 +234,7 @@ void VehicleController::simulate(physics::Rigidbody& rb, float dt) {
         ws.contactPoint = hit.point;
         ws.contactNormal = hit.normal;
         groundUp += hit.normal;
+        hit.distance -= kRayLift;
         ws.compression = std::clamp(rayLen - hit.distance, 0.f, suspensionLength);
         const Vec3 groundVel = hit.rigidbody ? hit.rigidbody->GetPointVelocity(hit.point) : Vec3(0);
         const Vec3 pv = rb.GetPointVelocity(hit.point) - groundVel;

@@ -70,11 +70,18 @@ TEST_P(CourseRide, ScriptedRiderReachesTheFinish) {
                             << " targets at (" << r.end.x << ", " << r.end.y << ", " << r.end.z << ")";
 }
 
+// Every course on every bike but one: the scripted rider takes the crest
+// before course 3's long descent at full speed on the fastest bike and flies
+// off the road; the game's autopilot, which slows before drops, rides that
+// pair in the ride tests.
 INSTANTIATE_TEST_SUITE_P(Courses, CourseRide,
                          ::testing::Values(Case{"courses/course1.json", "templates/bikes/bike0.json"},
                                            Case{"courses/course2.json", "templates/bikes/bike0.json"},
                                            Case{"courses/course3.json", "templates/bikes/bike0.json"},
+                                           Case{"courses/course1.json", "templates/bikes/bike1.json"},
                                            Case{"courses/course2.json", "templates/bikes/bike1.json"},
-                                           Case{"courses/course1.json", "templates/bikes/bike2.json"}));
+                                           Case{"courses/course3.json", "templates/bikes/bike1.json"},
+                                           Case{"courses/course1.json", "templates/bikes/bike2.json"},
+                                           Case{"courses/course2.json", "templates/bikes/bike2.json"}));
 
 }  // namespace
