@@ -416,8 +416,12 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
         const auto planes = frustumPlanes(viewProj);
         // Opaque first, near to far (hidden pixels are then skipped before
         // shading), then see-through ones back to front.
+        // Big pieces around the camera (the ground) go after the smaller
+        // ones lying on them, so their hidden pixels are not shaded twice.
         std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-            return glm::length(a.center - eye) - a.radius < glm::length(b.center - eye) - b.radius;
+            const float da = std::max(glm::length(a.center - eye) - a.radius, 0.f);
+            const float db = std::max(glm::length(b.center - eye) - b.radius, 0.f);
+            return da != db ? da < db : a.radius < b.radius;
         });
         std::vector<const Item*> blended;
         auto draw = [&](const Item& it) {
