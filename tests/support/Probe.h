@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Registry.h"
 #include "engine/World.h"
+#include "testing/Harness.h"
 
 namespace testsupport {
 
@@ -66,6 +67,14 @@ inline void registerTestTypes(engine::Registry& reg) {
         .op("Hit", &Probe::Hit)
         .op("HitWith", &Probe::HitWith);
     reg.add<Counter>("Counter");
+}
+
+// A harness on the test assets with the test components registered.
+inline engine::testing::Harness::Options testOptions() {
+    engine::testing::Harness::Options o;
+    o.assetsDir = TEST_ASSETS_DIR;
+    o.registerTypes = registerTestTypes;
+    return o;
 }
 
 // Keeps only the events that match one of the callbacks listed.

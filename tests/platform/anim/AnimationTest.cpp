@@ -15,13 +15,6 @@ using testsupport::Probe;
 
 namespace {
 
-Harness::Options opts() {
-    Harness::Options o;
-    o.assetsDir = TEST_ASSETS_DIR;
-    o.registerTypes = testsupport::registerTestTypes;
-    return o;
-}
-
 // Reads a clip from JSON the way a scene file does, with `owner` holding its events.
 anim::AnimationClip readClip(engine::World& w, engine::GameObject& owner, const char* text) {
     engine::LoadContext ctx(w, "test");
@@ -34,7 +27,7 @@ anim::AnimationClip readClip(engine::World& w, engine::GameObject& owner, const 
 }
 
 struct Rig {
-    Harness h{opts()};
+    Harness h{testsupport::testOptions()};
     engine::GameObject* root = h.world().CreateGameObject("Root");
     engine::GameObject* child = h.world().CreateGameObject("Child", &root->transform());
     Probe* probe = root->AddComponent<Probe>();

@@ -11,17 +11,10 @@ using testsupport::Probe;
 
 namespace {
 
-Harness::Options testOptions() {
-    Harness::Options o;
-    o.assetsDir = TEST_ASSETS_DIR;
-    o.registerTypes = testsupport::registerTestTypes;
-    return o;
-}
-
 class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override { events().clear(); }
-    Harness h{testOptions()};
+    Harness h{testsupport::testOptions()};
 
     Probe* spawn(const std::string& label, engine::Transform* parent = nullptr) {
         auto* go = h.world().CreateGameObject(label, parent);

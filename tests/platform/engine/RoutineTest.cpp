@@ -8,15 +8,6 @@ using engine::testing::Harness;
 
 namespace {
 
-Harness::Options opts() {
-    Harness::Options o;
-    o.assetsDir = TEST_ASSETS_DIR;
-    o.registerTypes = [](engine::Registry& r) {
-        testsupport::registerTestTypes(r);
-    };
-    return o;
-}
-
 struct Runner : engine::Component {
     std::vector<std::string> log;
     engine::Routine ticker(std::string tag) {
@@ -51,7 +42,7 @@ struct Runner : engine::Component {
 
 class Routines : public ::testing::Test {
 protected:
-    Harness h{opts()};
+    Harness h{testsupport::testOptions()};
     Runner* r = h.world().CreateGameObject("runner")->AddComponent<Runner>();
 };
 

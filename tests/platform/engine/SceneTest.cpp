@@ -15,15 +15,8 @@ using testsupport::Probe;
 
 namespace {
 
-Harness::Options opts() {
-    Harness::Options o;
-    o.assetsDir = TEST_ASSETS_DIR;
-    o.registerTypes = testsupport::registerTestTypes;
-    return o;
-}
-
 TEST(Scenes, ReferencesBindingsAndTemplatesComeAlive) {
-    Harness h(opts());
+    Harness h(testsupport::testOptions());
     ASSERT_TRUE(h.loadScene("First"));
     h.frames(1);
     EXPECT_EQ(h.text("Canvas/Label"), "Hello");
@@ -40,7 +33,7 @@ TEST(Scenes, ReferencesBindingsAndTemplatesComeAlive) {
 }
 
 TEST(Scenes, ButtonsDoNothingWhenNotInteractableOrHidden) {
-    Harness h(opts());
+    Harness h(testsupport::testOptions());
     ASSERT_TRUE(h.loadScene("First"));
     auto* b = h.component<ui::Button>("Canvas/Fire");
     b->interactable = false;
@@ -52,7 +45,7 @@ TEST(Scenes, ButtonsDoNothingWhenNotInteractableOrHidden) {
 }
 
 TEST(Scenes, LoadIsAppliedAtTheEndOfTheFrame) {
-    Harness h(opts());
+    Harness h(testsupport::testOptions());
     ASSERT_TRUE(h.loadScene("First"));
     h.world().scenes().LoadScene("Second");
     EXPECT_EQ(h.activeScene(), "First");
@@ -67,7 +60,7 @@ TEST(Scenes, LoadIsAppliedAtTheEndOfTheFrame) {
 }
 
 TEST(Scenes, PersistentObjectsSurviveAndALaterCopyArrivesBeside) {
-    Harness h(opts());
+    Harness h(testsupport::testOptions());
     ASSERT_TRUE(h.loadScene("Persistent"));
     engine::Ref<engine::GameObject> keeper(h.find("Keeper"));
     h.world().scenes().LoadScene("Second");
@@ -83,7 +76,7 @@ TEST(Scenes, PersistentObjectsSurviveAndALaterCopyArrivesBeside) {
 }
 
 TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
-    Harness h(opts());
+    Harness h(testsupport::testOptions());
     ASSERT_TRUE(h.loadScene("First"));
     auto op = h.world().scenes().LoadSceneAsync("Second");
     op->allowSceneActivation = false;
@@ -99,7 +92,7 @@ TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
 }
 
 TEST(Scenes, BadSceneFileKeepsTheCurrentSceneAndNamesFileAndPath) {
-    Harness h(opts());
+    Harness h(testsupport::testOptions());
     ASSERT_TRUE(h.loadScene("First"));
     std::string err;
     EXPECT_FALSE(h.loadScene("Broken", &err));
@@ -112,7 +105,7 @@ TEST(Scenes, BadSceneFileKeepsTheCurrentSceneAndNamesFileAndPath) {
 }
 
 TEST(Scenes, BadDataIsALoadErrorWithItsJsonPath) {
-    Harness h(opts());
+    Harness h(testsupport::testOptions());
     struct Case {
         const char* json;
         const char* expectedPath;
@@ -158,7 +151,7 @@ TEST(Scenes, BadDataIsALoadErrorWithItsJsonPath) {
 }
 
 TEST(Scenes, AFailedInstantiationInsideALoadRemovesOnlyItsOwnObjects) {
-    Harness h(opts());
+    Harness h(testsupport::testOptions());
     engine::Template bad;
     bad.file = "bad.json";
     bad.root = nlohmann::json::parse(R"({"name": "Bad", "components": [{"type": "Nope"}]})");
@@ -176,7 +169,7 @@ TEST(Scenes, AFailedInstantiationInsideALoadRemovesOnlyItsOwnObjects) {
 }
 
 TEST(Scenes, InstantiatedTemplateWakesAndStarts) {
-    Harness h(opts());
+    Harness h(testsupport::testOptions());
     testsupport::events().clear();
     std::string err;
     auto t = h.world().assets().load<engine::Template>("templates/pair.json", err);

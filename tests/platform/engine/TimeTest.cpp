@@ -24,13 +24,6 @@ struct Waiter : engine::Component {
     }
 };
 
-Harness::Options opts() {
-    Harness::Options o;
-    o.assetsDir = TEST_ASSETS_DIR;
-    o.registerTypes = testsupport::registerTestTypes;
-    return o;
-}
-
 TEST(Time, FixedStepsFollowScaledTime) {
     struct Case {
         float timeScale;
@@ -41,7 +34,7 @@ TEST(Time, FixedStepsFollowScaledTime) {
     const Case cases[] = {{1.f, 1.f, 50}, {0.5f, 1.f, 25}, {2.f, 1.f, 100}, {0.f, 2.f, 0}};
     for (auto c : cases) {
         SCOPED_TRACE(c.timeScale);
-        Harness h(opts());
+        Harness h(testsupport::testOptions());
         auto* counter = h.world().CreateGameObject("c")->AddComponent<testsupport::Counter>();
         h.world().time().timeScale = c.timeScale;
         h.seconds(c.seconds);
@@ -51,7 +44,7 @@ TEST(Time, FixedStepsFollowScaledTime) {
 }
 
 TEST(Time, DeltaIsCappedAndScaled) {
-    Harness h(opts());
+    Harness h(testsupport::testOptions());
     auto& w = h.world();
     w.time().timeScale = 0.5f;
     w.step(2.0f);
@@ -62,7 +55,7 @@ TEST(Time, DeltaIsCappedAndScaled) {
 }
 
 TEST(Time, AtTimeScaleZeroScaledWaitsStopAndRealWaitsRun) {
-    Harness h(opts());
+    Harness h(testsupport::testOptions());
     auto* w = h.world().CreateGameObject("w")->AddComponent<Waiter>();
     h.world().time().timeScale = 0.f;
     h.seconds(1.5f);
@@ -75,7 +68,7 @@ TEST(Time, AtTimeScaleZeroScaledWaitsStopAndRealWaitsRun) {
 }
 
 TEST(Time, LevelTimeRestartsWithEachScene) {
-    Harness h(opts());
+    Harness h(testsupport::testOptions());
     ASSERT_TRUE(h.loadScene("First"));
     h.seconds(1.f);
     EXPECT_NEAR(h.world().time().timeSinceLevelLoad, 1.0, 1e-3);
