@@ -5,7 +5,6 @@
 #include <iostream>
 #include <spdlog/spdlog.h>
 
-#include "PlatformTypes.h"
 #include "app/DataDir.h"
 #include "engine/World.h"
 #include "foundation/GameTypes.h"
@@ -41,17 +40,9 @@ int runHeadless(const Options& o, const std::filesystem::path& dataDir) {
     cfg.dataDir = dataDir;
     cfg.seed = o.seed;
     if (!o.assetsDir.empty()) cfg.assetsDir = o.assetsDir;
-    engine::World world(std::move(cfg));
-    engine::registerPlatformTypes(world.registry());
-    registerGameTypes(world.registry());
-
-    std::string err;
-    if (!world.scenes().loadBuildList(err)) {
-        spdlog::error("{}", err);
-        return 1;
-    }
-    const std::string scene = o.scene.empty() ? world.scenes().buildList().front() : o.scene;
-    if (!world.scenes().loadNow(scene, &err)) return 1;
+    auto game = makeGameWorld(std::move(cfg));
+    engine::World& world = *game;
+    if (!world.scenes().start(o.scene)) return 1;
 
     constexpr float kDelta = 1.f / 60.f;
     const auto wallStart = std::chrono::steady_clock::now();

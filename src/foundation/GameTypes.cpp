@@ -1,5 +1,6 @@
 #include "foundation/GameTypes.h"
 
+#include "PlatformTypes.h"
 #include "foundation/FoundationTypes.h"
 #include "gameplay/GameplayTypes.h"
 #include "vehicle/VehicleTypes.h"
@@ -8,4 +9,11 @@ void registerGameTypes(engine::Registry& reg) {
     registerFoundationTypes(reg);
     registerGameplayTypes(reg);
     registerVehicleTypes(reg);
+}
+
+std::unique_ptr<engine::World> makeGameWorld(engine::WorldConfig config) {
+    auto world = std::make_unique<engine::World>(std::move(config));
+    engine::registerPlatformTypes(world->registry());
+    registerGameTypes(world->registry());
+    return world;
 }

@@ -7,7 +7,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "PlatformTypes.h"
 #include "engine/GameObject.h"
 #include "foundation/GameTypes.h"
 #include "foundation/PrefKeys.h"
@@ -278,17 +277,11 @@ int runAutopilot(const AutopilotRun& run, std::ostream& out) {
     cfg.dataDir = run.dataDir;
     cfg.seed = run.seed;
     if (!run.assetsDir.empty()) cfg.assetsDir = run.assetsDir;
-    engine::World world(std::move(cfg));
-    engine::registerPlatformTypes(world.registry());
-    registerGameTypes(world.registry());
-    std::string err;
-    if (!world.scenes().loadBuildList(err)) {
-        spdlog::error("{}", err);
-        return 1;
-    }
+    auto game = makeGameWorld(std::move(cfg));
+    engine::World& world = *game;
     world.prefs().SetInt(keys::LevelNumber, run.course);
     world.prefs().SetInt(keys::BikeCostume, run.bike);
-    if (!world.scenes().loadNow("GamePlay", &err)) return 1;
+    if (!world.scenes().start("GamePlay")) return 1;
 
     Autopilot pilot(world, out);
     constexpr float kDelta = 1.f / 60.f;

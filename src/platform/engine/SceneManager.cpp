@@ -96,6 +96,17 @@ bool Scenes::loadNow(std::string_view name, std::string* errorOut) {
     return true;
 }
 
+bool Scenes::start(std::string_view scene, std::string* errorOut) {
+    std::string error;
+    if (!loadBuildList(error) || build_.empty()) {
+        if (error.empty()) error = "the build list names no scene";
+        spdlog::error("{}", error);
+        if (errorOut) *errorOut = error;
+        return false;
+    }
+    return loadNow(scene.empty() ? std::string_view(build_.front()) : scene, errorOut);
+}
+
 void Scenes::endOfFrame() {
     if (async_) {
         if (!asyncReady_) {

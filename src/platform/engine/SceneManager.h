@@ -46,6 +46,10 @@ public:
     // the scene is unknown or its file is bad; the current scene then stays.
     bool loadNow(std::string_view name, std::string* error = nullptr);
 
+    // Start-up: reads the build list and loads `scene`, or the first scene of
+    // the list when it is empty. False (logged) when either fails.
+    bool start(std::string_view scene, std::string* error = nullptr);
+
     // Called by the World at the end of every frame.
     void endOfFrame();
 
