@@ -110,11 +110,11 @@ std::shared_ptr<Mesh> Mesh::wedge(float w, float h, float l) {
     auto m = std::make_shared<Mesh>();
     const float x = w * 0.5f;
     const Vec3 a(-x, 0, 0), b(x, 0, 0), c(x, 0, l), d(-x, 0, l), e(x, h, l), f(-x, h, l);
-    quad(*m, a, b, e, f, Vec2(w, l));  // the slope (faces up and back)
-    quad(*m, d, c, b, a, Vec2(w, l));  // bottom
-    quad(*m, c, d, f, e, Vec2(w, h));  // back wall
-    tri(*m, b, c, e);                  // sides
-    tri(*m, a, f, d);
+    quad(*m, a, f, e, b, Vec2(w, l));  // the slope (faces up and back)
+    quad(*m, a, b, c, d, Vec2(w, l));  // bottom
+    quad(*m, e, f, d, c, Vec2(w, h));  // back wall
+    tri(*m, b, e, c);                  // sides
+    tri(*m, a, d, f);
     return m;
 }
 
