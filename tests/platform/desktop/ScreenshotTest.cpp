@@ -11,6 +11,7 @@
 #include <stb_image.h>
 #include <string>
 
+#include "prefs/PrefsStore.h"
 #include "testing/Harness.h"
 
 namespace {
@@ -46,12 +47,12 @@ int brightness(Rgb c) { return c.r + c.g + c.b; }
 
 // Runs the executable; returns its exit status.
 int runGame(const std::string& env, const std::filesystem::path& png, const std::filesystem::path& data,
-            const std::filesystem::path& logFile) {
+            const std::filesystem::path& logFile, const std::string& scene = "Showroom", int frames = 3) {
     // In sanitizer builds the system's GL driver and D-Bus leave allocations
     // behind at exit (and the driver is unloaded before the report names
     // it), so leak checking is off for the game's process; memory errors
     // are still caught.
-    const std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + env + " '" STUNTBIKE_EXE "' --scene Showroom --frames 3 --width 640 --height 360"
+    const std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + env + " '" STUNTBIKE_EXE "' --scene " + scene + " --frames " + std::to_string(frames) + " --width 640 --height 360"
                             " --screenshot '" + png.string() + "' --data-dir '" + data.string() +
                             "' --log-level info > '" + logFile.string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
@@ -137,6 +138,60 @@ TEST_P(Screenshot, ShowroomFrameHasTheSceneAndPanels) {
     } else {
         std::filesystem::remove_all(dir);
     }
+}
+
+Picture load(const std::filesystem::path& png) {
+    Picture p;
+    int n = 0;
+    if (unsigned char* data = stbi_load(png.c_str(), &p.w, &p.h, &n, 3)) {
+        p.px.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 3);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+// The ride as the player first sees it (tutorial already seen): course,
+// bike, sky, and the riding panel's pedals and buttons.
+TEST(GamePlayScreenshot, CourseBikeAndRidingPanelAreDrawn) {
+    const auto dir = engine::testing::makeTempDir("stuntbike-shot");
+    prefs::PrefsStore::open(dir / "data" / "prefs.db")->SetInt("show_tutorial", 1);
+    const auto png = dir / "frame.png";
+    const auto logFile = dir / "log.txt";
+    const int rc = runGame("SDL_VIDEODRIVER=offscreen", png, dir / "data", logFile, "GamePlay", 30);
+    const std::string log = readAll(logFile);
+    ASSERT_EQ(rc, 0) << log;
+    const Picture p = load(png);
+    ASSERT_EQ(p.w, 640) << log;
+    ASSERT_EQ(p.h, 360);
+
+    const Rgb sky = p.at(320, 20);
+    EXPECT_TRUE(sky.b > sky.r + 20 && brightness(sky) > 450) << "sky " << str(sky);
+    const Rgb road = p.at(200, 300);
+    EXPECT_TRUE(std::abs(road.r - road.g) < 20 && std::abs(road.g - road.b) < 30 &&
+                brightness(road) > 180 && brightness(road) < 450)
+        << "road " << str(road);
+    const Rgb ramp = p.at(320, 115);
+    EXPECT_GT(ramp.r, ramp.b + 30) << "the first ramp ahead " << str(ramp);
+    EXPECT_GT(p.count(305, 170, 335, 210, [](Rgb c) { return c.b > c.r + 60; }), 100) << "the rider";
+    EXPECT_GT(p.count(305, 215, 335, 245, [](Rgb c) { return c.r > 120 && c.g < 80; }), 30) << "the bike";
+    // Buttons: dark panels with light captions, over the road and the sky.
+    struct Button {
+        const char* name;
+        int x0, y0, x1, y1;
+    };
+    for (Button b : {Button{"gas", 560, 280, 620, 340}, Button{"brake", 485, 280, 545, 340},
+                     Button{"left", 20, 280, 80, 340}, Button{"right", 95, 280, 155, 340},
+                     Button{"pause", 582, 12, 618, 48}, Button{"nitro", 14, 200, 66, 250}}) {
+        SCOPED_TRACE(b.name);
+        const int area = (b.x1 - b.x0) * (b.y1 - b.y0);
+        EXPECT_GT(p.count(b.x0, b.y0, b.x1, b.y1, [](Rgb c) { return brightness(c) < 260 && c.b >= c.r; }),
+                  area / 2);
+        EXPECT_GT(p.count(b.x0, b.y0, b.x1, b.y1, [](Rgb c) { return brightness(c) > 400; }), 3) << "caption";
+    }
+    if (HasFailure())
+        std::cerr << "kept for a look: " << png << "\n" << log;
+    else
+        std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, Screenshot,
