@@ -9,6 +9,7 @@
 #include "gameplay/MenuReturn.h"
 #include "gameplay/ResultSequence.h"
 #include "gameplay/RideFixture.h"
+#include "render/PostProcessing.h"
 #include "render/RenderSettings.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -37,6 +38,18 @@ TEST(RunController, FirstRunShowsTheTutorialAndTheTimerWaitsForPlay) {
     r.h.frames(1);
     EXPECT_TRUE(r.gm().IsLevelStart);
     EXPECT_FALSE(r.shown("Canvas/TutorialPanel"));
+}
+
+TEST(RunController, ThePostProcessingButtonTogglesTheScenesEffect) {
+    Ride r;
+    GameManager& gm = r.start();
+    auto* fx = r.h.world().FindObjectOfType<render::PostProcessing>();
+    ASSERT_NE(fx, nullptr);
+    EXPECT_TRUE(fx->enabled());
+    gm.TestOnButtonPostProcessing();
+    EXPECT_FALSE(fx->enabled());
+    gm.TestOnButtonPostProcessing();
+    EXPECT_TRUE(fx->enabled());
 }
 
 TEST(RunController, PauseStopsTheLevelTimerAndTheSkyAndResumeGoesOn) {

@@ -26,6 +26,7 @@
 #include "input/InputMapper.h"
 #include "ui/UiLayout.h"
 #include "ui/UiPointer.h"
+#include "render/PostProcessing.h"
 
 namespace desktop {
 
@@ -286,7 +287,8 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         sceneRenderer.render(world, dw, dh);
         if (finishEachPart) glFinish();
         const auto tScene = Clock::now();
-        uiRenderer.render(layoutNow(), dw, dh);
+        const auto* fx = world.FindObjectOfType<render::PostProcessing>();
+        uiRenderer.render(layoutNow(), dw, dh, fx && fx->isActiveAndEnabled() ? fx->vignette : 0.f);
         if (finishEachPart) glFinish();
         const auto tUi = Clock::now();
 

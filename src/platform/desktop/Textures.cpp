@@ -123,6 +123,10 @@ bool generate(const std::string& name, Pixels& p, int& w, int& h, bool& repeat) 
                     const float up = (fy + 1.f) * 0.5f;
                     a = smooth(-0.03f, 0.03f, up - std::fabs(fx) * 0.9f) * smooth(0.1f, 0.14f, up) *
                         (1.f - smooth(0.9f, 0.94f, up));
+                } else if (s == "vignette") {
+                    // Clear in the middle, opaque towards the corners.
+                    const float r = std::sqrt(fx * fx + fy * fy) / std::sqrt(2.f);
+                    a = smooth(0.45f, 1.0f, r);
                 } else {
                     return false;
                 }

@@ -5,6 +5,7 @@
 #include "render/FollowCamera.h"
 #include "render/Light.h"
 #include "render/MeshRenderer.h"
+#include "render/PostProcessing.h"
 #include "render/SkyboxSetter.h"
 
 namespace render {
@@ -27,6 +28,7 @@ void registerRenderTypes(engine::Registry& reg) {
         .field("intensity", &Light::intensity)
         .field("ambient", &Light::ambient)
         .field("shadows", &Light::shadows);
+    reg.add<PostProcessing>("PostProcessing").field("vignette", &PostProcessing::vignette);
     reg.add<SkyboxSetter>("SkyboxSetter").field("skybox", &SkyboxSetter::skybox);
     reg.add<FollowCamera>("FollowCamera")
         .field("target", &FollowCamera::target)
