@@ -19,17 +19,14 @@
 #include "gameplay/SaveManager.h"
 #include "prefs/PrefsStore.h"
 #include "render/FollowCamera.h"
+#include "gameplay/SceneAccess.h"
+
+using ride::show;
+using ride::store;
 
 using engine::GameTime;
 
 engine::Ref<GameManager> GameManager::_instance;
-
-namespace {
-prefs::PrefsStore& store() { return engine::World::current().prefs(); }
-void show(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
-}  // namespace
 
 void GameManager::Awake() { _instance = this; }
 

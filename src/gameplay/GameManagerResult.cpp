@@ -14,14 +14,14 @@
 #include "gameplay/SaveManager.h"
 #include "gameplay/Scoring.h"
 #include "prefs/PrefsStore.h"
+#include "gameplay/SceneAccess.h"
+
+using ride::show;
+using ride::store;
 
 using engine::GameTime;
 
 namespace {
-prefs::PrefsStore& store() { return engine::World::current().prefs(); }
-void show(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 void lowerMusic() {
     if (store().GetFloat(keys::GameMusic) != 0.f) store().SetFloat(keys::GameMusic, 0.2f);
 }

@@ -12,15 +12,12 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/NumberFormat.h"
 #include "prefs/PrefsStore.h"
+#include "gameplay/SceneAccess.h"
+
+using ride::show;
+using ride::store;
 
 using engine::GameTime;
-
-namespace {
-prefs::PrefsStore& store() { return engine::World::current().prefs(); }
-void show(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
-}  // namespace
 
 // ---- finish trigger ----
 

@@ -11,12 +11,15 @@
 #include "gameplay/BikeLink.h"
 #include "gameplay/GameManager.h"
 #include "prefs/PrefsStore.h"
+#include "gameplay/SceneAccess.h"
+
+using ride::show;
+using ride::store;
 
 engine::Ref<SaveManager> SaveManager::_instance;
 
 namespace {
 
-prefs::PrefsStore& store() { return engine::World::current().prefs(); }
 
 nlohmann::ordered_json vec(const engine::Vec3& v) {
     nlohmann::ordered_json j;
