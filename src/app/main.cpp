@@ -8,6 +8,7 @@
 #include "app/DataDir.h"
 #include "engine/World.h"
 #include "foundation/GameTypes.h"
+#include "foundation/PrefKeys.h"
 #include "gameplay/Autopilot.h"
 #include "prefs/PrefsCommand.h"
 #include "prefs/PrefsStore.h"
@@ -102,6 +103,34 @@ int main(int argc, char** argv) {
         std::cerr << "--screenshot needs --frames N (N >= 1)\n";
         return 2;
     }
+#if STUNTBIKE_HAS_DESKTOP
+    if (o.autopilot && !o.headless) {
+        // The autopilot in a window: the same rider, drawn as it rides.
+        desktop::DesktopOptions d;
+        d.dataDir = dataDir;
+        d.scene = "GamePlay";
+        d.seconds = o.seconds;
+        d.frames = o.frames;
+        d.seed = o.seed;
+        d.width = o.width;
+        d.height = o.height;
+        d.fullscreen = o.fullscreen;
+        d.screenshot = o.screenshot;
+        d.setUp = [&o](engine::World& w) {
+            registerGameTypes(w.registry());
+            w.prefs().SetInt(keys::LevelNumber, o.course);
+            w.prefs().SetInt(keys::BikeCostume, o.bike);
+        };
+        auto pilot = std::make_shared<std::unique_ptr<Autopilot>>();
+        d.beforeFrame = [pilot](engine::World& w) {
+            if (!*pilot) *pilot = std::make_unique<Autopilot>(w, std::cout);
+            (*pilot)->beforeFrame();
+            return !(*pilot)->done();
+        };
+        if (auto code = desktop::runDesktop(d)) return *code != 0 ? *code : (*pilot && (*pilot)->completed() ? 0 : 1);
+        spdlog::info("no display: the autopilot rides headless");
+    }
+#endif
     if (o.autopilot) {
         AutopilotRun run;
         run.dataDir = dataDir;

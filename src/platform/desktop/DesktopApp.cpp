@@ -278,6 +278,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         const auto now = Clock::now();
         const float delta = fixedStep ? 1.f / 60.f : static_cast<float>(std::chrono::duration<double>(now - last).count());
         last = now;
+        if (o.beforeFrame && !o.beforeFrame(world)) world.platform().Quit();
         world.step(delta);
         ++frame;
         const auto tUpdate = Clock::now();

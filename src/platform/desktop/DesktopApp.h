@@ -41,6 +41,9 @@ struct DesktopOptions {
     std::filesystem::path screenshot;  // with frames: a PNG of the last frame
     // Registers the component types of the game (the platform's are always there).
     std::function<void(engine::World&)> setUp;
+    // Called before every frame (a driver such as the autopilot); returning
+    // false ends the run as a quit would.
+    std::function<bool(engine::World&)> beforeFrame;
 };
 
 // Runs the game in a window until it quits. Returns nothing when there is no

@@ -123,6 +123,16 @@ bool generate(const std::string& name, Pixels& p, int& w, int& h, bool& repeat) 
                     const float up = (fy + 1.f) * 0.5f;
                     a = smooth(-0.03f, 0.03f, up - std::fabs(fx) * 0.9f) * smooth(0.1f, 0.14f, up) *
                         (1.f - smooth(0.9f, 0.94f, up));
+                } else if (s == "diamond") {
+                    a = 1.f - smooth(0.86f, 0.92f, std::fabs(fx) * 1.3f + std::fabs(fy));
+                } else if (s == "star") {
+                    // Five points, one straight up (rows run bottom-up).
+                    const float r = std::sqrt(fx * fx + fy * fy);
+                    const float ang = std::atan2(fx, fy);
+                    const float k = std::fmod(std::fabs(ang) + glm::pi<float>() / 5.f,
+                                              2.f * glm::pi<float>() / 5.f) - glm::pi<float>() / 5.f;
+                    const float edge = 0.42f / std::cos(std::fabs(k) * 0.9f) + 0.5f * (1.f - std::fabs(k) / (glm::pi<float>() / 5.f));
+                    a = 1.f - smooth(edge - 0.04f, edge, r);
                 } else if (s == "vignette") {
                     // Clear in the middle, opaque towards the corners.
                     const float r = std::sqrt(fx * fx + fy * fy) / std::sqrt(2.f);
