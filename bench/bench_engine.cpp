@@ -49,12 +49,17 @@ BENCHMARK(BM_ResumeWaitingRoutines)->Arg(10000);
 
 // Loading a scene file of N objects, each a UI element with a rectangle, an
 // image and a text, nested ten to a parent.
+constexpr int kColdCopies = 30;
+
 void BM_LoadSceneFile(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const auto assets = engine::testing::makeTempDir("stuntbike-bench-assets");
     std::filesystem::create_directories(assets / "scenes");
     {
-        std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": ["Big"]})";
+        // Copies under other names, so a cold load reads a file never parsed before.
+        nlohmann::json names = nlohmann::json::array({"Big"});
+        for (int i = 0; i < kColdCopies; ++i) names.push_back("Big" + std::to_string(i));
+        std::ofstream(assets / "scenes" / "build.json") << nlohmann::json{{"scenes", names}}.dump();
         nlohmann::json objs = nlohmann::json::array();
         for (int p = 0; p < n / 10; ++p) {
             nlohmann::json parent = {{"name", "P" + std::to_string(p)}};
@@ -70,25 +75,28 @@ void BM_LoadSceneFile(benchmark::State& state) {
             parent["children"] = kids;
             objs.push_back(parent);
         }
-        std::ofstream(assets / "scenes" / "Big.json") << nlohmann::json{{"objects", objs}}.dump(1);
+        const std::string text = nlohmann::json{{"objects", objs}}.dump(1);
+        std::ofstream(assets / "scenes" / "Big.json") << text;
+        for (int i = 0; i < kColdCopies; ++i)
+            std::ofstream(assets / "scenes" / ("Big" + std::to_string(i) + ".json")) << text;
     }
     engine::testing::Harness::Options o;
     o.assetsDir = assets;
     engine::testing::Harness h(o);
     const bool cold = state.range(1) != 0;
+    if (!h.loadScene("Big")) state.SkipWithError("load failed");
+    int next = 0;
     for (auto _ : state) {
-        if (cold) {  // read and parse the file every time
-            state.PauseTiming();
-            h.world().assets().clear();
-            state.ResumeTiming();
-        }
-        if (!h.loadScene("Big")) state.SkipWithError("load failed");
+        // Cold: a file never read before; warm: the parsed copy is kept.
+        const std::string name = cold ? "Big" + std::to_string(next++ % kColdCopies) : "Big";
+        if (!h.loadScene(name)) state.SkipWithError("load failed");
     }
     state.counters["objects"] = static_cast<double>(h.world().objectCount());
     std::filesystem::remove_all(assets);
 }
 // Args: objects, cold (1: file read and parsed each time; 0: parsed copy kept).
 // Each iteration also removes the previous copy of the scene, as a reload does.
-BENCHMARK(BM_LoadSceneFile)->Args({2000, 1})->Args({2000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneFile)->Args({2000, 1})->Iterations(kColdCopies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneFile)->Args({2000, 0})->Unit(benchmark::kMillisecond);
 
 }  // namespace
