@@ -63,6 +63,22 @@ int runHeadless(const Options& o, const std::filesystem::path& dataDir) {
     return 0;
 }
 
+#if STUNTBIKE_HAS_DESKTOP
+desktop::DesktopOptions desktopOptions(const Options& o, const std::filesystem::path& dataDir) {
+    desktop::DesktopOptions d;
+        d.dataDir = dataDir;
+        d.scene = o.scene;
+        d.seconds = o.seconds;
+        d.frames = o.frames;
+        d.seed = o.seed;
+        d.width = o.width;
+        d.height = o.height;
+        d.fullscreen = o.fullscreen;
+        d.screenshot = o.screenshot;
+    return d;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,16 +122,8 @@ int main(int argc, char** argv) {
 #if STUNTBIKE_HAS_DESKTOP
     if (o.autopilot && !o.headless) {
         // The autopilot in a window: the same rider, drawn as it rides.
-        desktop::DesktopOptions d;
-        d.dataDir = dataDir;
+        desktop::DesktopOptions d = desktopOptions(o, dataDir);
         d.scene = "GamePlay";
-        d.seconds = o.seconds;
-        d.frames = o.frames;
-        d.seed = o.seed;
-        d.width = o.width;
-        d.height = o.height;
-        d.fullscreen = o.fullscreen;
-        d.screenshot = o.screenshot;
         d.setUp = [&o](engine::World& w) {
             registerGameTypes(w.registry());
             w.prefs().SetInt(keys::LevelNumber, o.course);
@@ -142,16 +150,7 @@ int main(int argc, char** argv) {
     }
     if (!o.headless) {
 #if STUNTBIKE_HAS_DESKTOP
-        desktop::DesktopOptions d;
-        d.dataDir = dataDir;
-        d.scene = o.scene;
-        d.seconds = o.seconds;
-        d.frames = o.frames;
-        d.seed = o.seed;
-        d.width = o.width;
-        d.height = o.height;
-        d.fullscreen = o.fullscreen;
-        d.screenshot = o.screenshot;
+        desktop::DesktopOptions d = desktopOptions(o, dataDir);
         d.setUp = [](engine::World& w) { registerGameTypes(w.registry()); };
         if (auto code = desktop::runDesktop(d)) return *code;
 #else
