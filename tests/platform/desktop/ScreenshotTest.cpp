@@ -194,6 +194,28 @@ TEST(GamePlayScreenshot, CourseBikeAndRidingPanelAreDrawn) {
         std::filesystem::remove_all(dir);
 }
 
+// The autopilot in a window rides a short course to the end; the run stops
+// by itself once the ride is over (well before the frame limit).
+TEST(WindowAutopilot, RidesToTheEndAndExitsCleanly) {
+    const auto dir = engine::testing::makeTempDir("stuntbike-shot");
+    const auto logFile = dir / "log.txt";
+    const std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen '" STUNTBIKE_EXE
+                            "' --autopilot --course 3 --frames 20000 --width 320 --height 180 --screenshot '" +
+                            (dir / "end.png").string() + "' --data-dir '" + (dir / "data").string() + "' > '" +
+                            logFile.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string log = readAll(logFile);
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_NE(log.find("result: completed"), std::string::npos) << log;
+    EXPECT_NE(log.find("] next"), std::string::npos) << log;
+    const auto frames = log.find(" frames; median");
+    ASSERT_NE(frames, std::string::npos) << log;
+    const long n = std::stol(log.substr(log.rfind(' ', frames - 1) + 1));
+    EXPECT_LT(n, 20000) << "the run should end with the ride";
+    if (!HasFailure()) std::filesystem::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktop, Screenshot,
                          ::testing::Values(Driver{"x11", "SDL_VIDEODRIVER=x11", true},
                                            Driver{"offscreen", "SDL_VIDEODRIVER=offscreen", false}),
