@@ -15,6 +15,10 @@ std::string_view Component::typeName() const {
     return type_ ? std::string_view(type_->name) : std::string_view{};
 }
 
+void Component::Update() { world().optOut(*this, World::kUpdate); }
+void Component::FixedUpdate() { world().optOut(*this, World::kFixedUpdate); }
+void Component::LateUpdate() { world().optOut(*this, World::kLateUpdate); }
+
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

@@ -40,9 +40,12 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The base versions of these three only tell the World that this class
+    // has nothing to do there, so it stops calling them: never call them
+    // from an override.
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Contacts, delivered after the physics step that found them.
@@ -87,6 +90,7 @@ private:
     bool pendingDestroy_ = false;
     bool destroyed_ = false;
     size_t worldSlot_ = 0;
+    size_t callSlot_[3] = {0, 0, 0};  // places in the World's per-phase call lists
 };
 
 }  // namespace engine

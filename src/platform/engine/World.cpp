@@ -44,6 +44,7 @@ World::~World() {
         if (o) o->transform_.parent_ = nullptr, o->transform_.children_.clear();
     objects_.clear();
     components_.clear();
+    for (auto& l : calls_) l.clear();
     systems_.clear();
     systemOrder_.clear();
     g_current = nullptr;
@@ -67,8 +68,9 @@ void World::step(float realDelta) {
         accumulator_ -= Time::kFixedDelta;
         time_.fixedTime += Time::kFixedDelta;
         time_.inFixedStep = true;
-        for (size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
+        auto& fixed = calls_[kFixedUpdate];
+        for (size_t i = 0; i < fixed.size(); ++i) {
+            Component* c = fixed[i];
             if (c && c->live_ && c->started_) c->FixedUpdate();
         }
         for (size_t i = 0; i < systemOrder_.size(); ++i)
@@ -78,15 +80,17 @@ void World::step(float realDelta) {
     }
 
     flushStarts();
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    auto& updates = calls_[kUpdate];
+    for (size_t i = 0; i < updates.size(); ++i) {
+        Component* c = updates[i];
         if (c && c->live_ && c->started_) c->Update();
     }
 
     scheduler_.tick();
 
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    auto& lates = calls_[kLateUpdate];
+    for (size_t i = 0; i < lates.size(); ++i) {
+        Component* c = lates[i];
         if (c && c->live_ && c->started_) c->LateUpdate();
     }
 
@@ -137,11 +141,25 @@ GameObject* World::Instantiate(const Template& t, const Vec3& pos, const Quat& r
 void World::registerComponent(Component* c) {
     c->worldSlot_ = components_.size();
     components_.push_back(c);
+    for (int p = 0; p < 3; ++p) {
+        c->callSlot_[p] = calls_[p].size();
+        calls_[p].push_back(c);
+    }
 }
 
 void World::unregisterComponent(Component* c) {
     if (c->worldSlot_ < components_.size() && components_[c->worldSlot_] == c) {
         components_[c->worldSlot_] = nullptr;
+        needsCompact_ = true;
+    }
+    for (int p = 0; p < 3; ++p) optOut(*c, static_cast<Phase>(p));
+}
+
+void World::optOut(Component& c, Phase p) {
+    auto& list = calls_[p];
+    const size_t slot = c.callSlot_[p];
+    if (slot < list.size() && list[slot] == &c) {
+        list[slot] = nullptr;
         needsCompact_ = true;
     }
 }
@@ -378,6 +396,10 @@ void World::compact() {
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldSlot_ = i;
     std::erase(components_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldSlot_ = i;
+    for (int p = 0; p < 3; ++p) {
+        std::erase(calls_[p], nullptr);
+        for (size_t i = 0; i < calls_[p].size(); ++i) calls_[p][i]->callSlot_[p] = i;
+    }
 }
 
 void World::destroySceneObjects() {

@@ -171,6 +171,11 @@ private:
     friend class Component;
     friend class Transform;
 
+    // Per-phase lists of the components that do something there; a class
+    // whose base callback ran once (it has no override) leaves that list.
+    enum Phase { kFixedUpdate = 0, kUpdate = 1, kLateUpdate = 2 };
+    void optOut(Component& c, Phase phase);
+
     void registerObject(GameObject* go);
     void registerComponent(Component* c);
     void unregisterComponent(Component* c);
@@ -201,6 +206,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    std::vector<Component*> calls_[3];
     std::vector<Ref<Component>> pendingStart_;
     struct PendingDestroy {
         Ref<GameObject> object;

@@ -172,3 +172,42 @@ TEST_F(Lifecycle, RefsToDestroyedObjectsReadNull) {
 }
 
 }  // namespace
+
+namespace {
+
+// Components without a frame callback of their own stop being visited, and
+// components that have one keep getting it in their order.
+struct OnlyLate : engine::Component {
+    std::vector<std::string>* log = nullptr;
+    void LateUpdate() override { log->push_back("late"); }
+};
+struct OnlyUpdate : engine::Component {
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    void Update() override { log->push_back(name); }
+};
+
+TEST(FrameCalls, EachPhaseCallsOnlyTheComponentsThatHaveIt) {
+    Harness h;
+    std::vector<std::string> log;
+    auto* go = h.world().CreateGameObject("g");
+    auto* a = go->AddComponent<OnlyUpdate>();
+    a->log = &log;
+    a->name = "a";
+    go->AddComponent<OnlyLate>()->log = &log;
+    auto* b = h.world().CreateGameObject("h")->AddComponent<OnlyUpdate>();
+    b->log = &log;
+    b->name = "b";
+    h.frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "late", "a", "b", "late", "a", "b", "late"}));
+    // Destroying one in the middle of the list keeps the others in order.
+    log.clear();
+    h.world().DestroyImmediate(&a->gameObject());
+    auto* c = h.world().CreateGameObject("i")->AddComponent<OnlyUpdate>();
+    c->log = &log;
+    c->name = "c";
+    h.frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "b", "c"}));
+}
+
+}  // namespace
