@@ -62,13 +62,7 @@ void GameManager::UpdatePlayerPosition() {
 
 engine::Routine GameManager::OnlyFadeOut() {
     co_await engine::WaitForSeconds{1.f};
-    if (PlyScript) bikelink::setFrozen(*PlyScript, false);
-    while (FadePanelColor.a >= 0.f) {
-        co_await engine::WaitForSeconds{0.02f};
-        FadePanelColor.a -= GameTime::deltaTime();
-        if (PlyScript) bikelink::setHandbrake(*PlyScript, 1.f);
-        writeFade();
-    }
+    co_await OnlyFadeOutOnFail();  // the same clearing of the screen
     show(FadePanel, false);
     show(GamePlayPanel, true);
     fallOffRunning_ = false;
