@@ -164,8 +164,10 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
 
     struct FrameTimes {
         std::vector<double> total, update, scene, ui, present;
+        std::vector<double> shadow, opaque, sky, blended;  // parts of the scene, with STUNTBIKE_FRAME_STATS
     } times;
     const bool finishEachPart = std::getenv("STUNTBIKE_FRAME_STATS") != nullptr;
+    sceneRenderer.timePasses(finishEachPart);
 
     long frame = 0;
     int exitCode = 0;
@@ -285,11 +287,17 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
 
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(win.window, &dw, &dh);
-        sceneRenderer.render(world, dw, dh);
-        if (finishEachPart) glFinish();
-        const auto tScene = Clock::now();
         const auto* fx = world.FindObjectOfType<render::PostProcessing>();
-        uiRenderer.render(layoutNow(), dw, dh, fx && fx->isActiveAndEnabled() ? fx->vignette : 0.f);
+        const SceneStats stats = sceneRenderer.render(world, dw, dh, fx && fx->isActiveAndEnabled() ? fx->vignette : 0.f);
+        if (finishEachPart) {
+            glFinish();
+            times.shadow.push_back(stats.shadowMs);
+            times.opaque.push_back(stats.opaqueMs);
+            times.sky.push_back(stats.skyMs);
+            times.blended.push_back(stats.blendedMs);
+        }
+        const auto tScene = Clock::now();
+        uiRenderer.render(layoutNow(), dw, dh);
         if (finishEachPart) glFinish();
         const auto tUi = Clock::now();
 
@@ -325,6 +333,9 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         "peak memory {} MB",
         frame, median(times.total), median(times.update), median(times.scene), median(times.ui),
         median(times.present), peakMemoryKb() / 1024);
+    if (finishEachPart)
+        spdlog::info("desktop: median scene passes {:.2f} ms shadow map, {:.2f} opaque, {:.2f} sky, {:.2f} see-through",
+                     median(times.shadow), median(times.opaque), median(times.sky), median(times.blended));
     return exitCode;
 }
 

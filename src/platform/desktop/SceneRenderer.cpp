@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <spdlog/spdlog.h>
@@ -25,8 +26,9 @@ namespace {
 // Lighting is worked out per vertex (exact for the flat faces of boxes and
 // ramps, smooth enough on spheres and cylinders); the pixel shader only
 // multiplies in the texture, the shadow and the fog. Everything is compiled
-// in variants (SHADOWS, UNLIT) because llvmpipe runs both sides of a branch,
-// so a uniform switch would cost every pixel the dearest path.
+// in variants (SHADOWS, UNLIT, TEXTURED) because llvmpipe runs both sides of
+// a branch, so a uniform switch would cost every pixel the dearest path; a
+// material without a texture skips the look-up (a third of a pixel's cost).
 const char* kSceneVs = R"(
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
@@ -61,11 +63,17 @@ uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform vec3 uLightColor, uFogColor;
 uniform float uFogDensity;
+uniform vec3 uVignette;  // strength, 2 / window width, 2 / window height
 out vec4 fragColor;
+VIGNETTE_FN
 void main() {
+#if TEXTURED
   vec4 base = uColor * texture(uTex, vUv);
+#else
+  vec4 base = uColor;
+#endif
 #if UNLIT
-  fragColor = base;
+  fragColor = vec4(base.rgb * vignette(), base.a);
 #else
 #if SHADOWS
   // One bilinear comparison (a 2x2-texel soft edge); outside the map the
@@ -77,7 +85,7 @@ void main() {
   vec3 lit = base.rgb * (vAmbient + uLightColor * (vDiffuse * sh));
   // Fog rises with the square of the distance: x^2 / (1 + x^2).
   float f = dot(vToEye, vToEye) * uFogDensity * uFogDensity;
-  fragColor = vec4(mix(lit, uFogColor, f / (1.0 + f)), base.a);
+  fragColor = vec4(mix(lit, uFogColor, f / (1.0 + f)) * vignette(), base.a);
 #endif
 })";
 
@@ -90,7 +98,8 @@ void main() {})";
 
 // The sky: a triangle over the whole viewport at the far plane. The view ray
 // is turned by the sky's rotation in the vertex shader (it is linear across
-// the triangle); the sun's direction is turned the same way on the CPU.
+// the triangle); the sun's direction is turned the same way on the CPU, so
+// the sun stays put while the clouds drift.
 const char* kSkyVs = R"(
 uniform mat4 uInvViewProj;
 uniform mat3 uSkyRotation;
@@ -102,9 +111,41 @@ void main() {
   vDir = uSkyRotation * (far.xyz / far.w - near.xyz / near.w);
   gl_Position = vec4(p, 1.0, 1.0);
 })";
+// Each frame's sky is one look-up in a cube map of the sky's own colours
+// (made once per sky material) plus the sun, which is sharp.
 const char* kSkyFs = R"(
 in vec3 vDir;
 uniform vec3 uTint, uToSun;
+uniform samplerCube uSky;
+uniform vec3 uVignette;
+out vec4 fragColor;
+VIGNETTE_FN
+void main() {
+#if SOLID
+  fragColor = vec4(uTint * vignette(), 1.0);
+#else
+  vec3 d = normalize(vDir);
+  vec3 col = texture(uSky, d).rgb;
+  float sun = max(dot(d, uToSun), 0.0);
+  float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+  col += vec3(1.0, 0.9, 0.7) * (smoothstep(0.9995, 0.9998, sun) * 3.0 + s16 * 0.12);
+  fragColor = vec4(col * vignette(), 1.0);
+#endif
+})";
+
+// Fills one face of the sky's cube map: the face's directions come from its
+// axes (uFaceZ through the middle, uFaceX and uFaceY across it).
+const char* kSkyBakeVs = R"(
+uniform vec3 uFaceX, uFaceY, uFaceZ;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vDir = uFaceZ + p.x * uFaceX + p.y * uFaceY;
+  gl_Position = vec4(p, 0.0, 1.0);
+})";
+const char* kSkyBakeFs = R"(
+in vec3 vDir;
+uniform vec3 uTint;
 uniform sampler2D uTex, uNoise;
 out vec4 fragColor;
 void main() {
@@ -122,11 +163,34 @@ void main() {
   float c = texture(uNoise, d.xz / (abs(h) + 0.15) * 0.12).r;
   col = mix(col, vec3(1.0), smoothstep(0.72, 0.9, c) * smoothstep(0.02, 0.25, h) * 0.8);
 #endif
-  float sun = max(dot(d, uToSun), 0.0);
-  float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-  col += vec3(1.0, 0.9, 0.7) * (smoothstep(0.9995, 0.9998, sun) * 3.0 + s16 * 0.12);
   fragColor = vec4(col, 1.0);
 })";
+
+// The axes of the cube map's faces in GL's order (+X, -X, +Y, -Y, +Z, -Z):
+// a face's pixel at (s, t) in [-1, 1] looks along z + s * x + t * y.
+struct CubeFace {
+    Vec3 x, y, z;
+};
+const CubeFace kCubeFaces[6] = {
+    {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}},  {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},
+    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},   {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+};
+
+// The ride's vignette, worked into every pixel the cameras draw instead of a
+// blended full-window pass over them (which cost llvmpipe more than the whole
+// 3D scene). Clear in the middle, darkest in the window's corners.
+const char* kVignetteFn = R"(
+float vignette() {
+  vec2 f = gl_FragCoord.xy * uVignette.yz - 1.0;
+  return 1.0 - uVignette.x * smoothstep(0.45, 1.0, length(f) * 0.70710678);
+})";
+
+std::string withVignette(std::string src) {
+    const std::string key = "VIGNETTE_FN";
+    src.replace(src.find(key), key.size(), kVignetteFn);
+    return src;
+}
 
 struct Plane {
     Vec3 n;
@@ -151,20 +215,45 @@ bool sphereVisible(const std::array<Plane, 6>& planes, const Vec3& c, float r) {
 
 Vec3 rgb(const engine::Color& c) { return Vec3(c.r, c.g, c.b); }
 
+// Face culling for a mesh wound `winding` (+1 outwards, -1 inwards, 0 open);
+// `current` is the state set last (2: not yet set).
+void setCulling(int& current, int winding) {
+    if (winding == current) return;
+    current = winding;
+    if (winding == 0) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(winding > 0 ? GL_BACK : GL_FRONT);
+    }
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(Textures& textures) : textures_(textures) {
-    for (int v = 0; v < 3; ++v) {
-        const std::string defs = std::string("#version 330 core\n#define SHADOWS ") + (v == 1 ? "1" : "0") +
-                                 "\n#define UNLIT " + (v == 2 ? "1" : "0") + "\n";
-        scene_[v].id = buildProgram("scene", (defs + kSceneVs).c_str(), (defs + kSceneFs).c_str());
+    for (int v = 0; v < 6; ++v) {
+        const int kind = v / 2;
+        const std::string defs = std::string("#version 330 core\n#define SHADOWS ") + (kind == 1 ? "1" : "0") +
+                                 "\n#define UNLIT " + (kind == 2 ? "1" : "0") + "\n#define TEXTURED " +
+                                 (v % 2 ? "1" : "0") + "\n";
+        scene_[v].id = buildProgram("scene", (defs + kSceneVs).c_str(), withVignette(defs + kSceneFs).c_str());
     }
     shadow_.id = buildProgram("shadow", kShadowVs, kShadowFs);
     for (int v = 0; v < 2; ++v) {
-        const std::string defs = std::string("#version 330 core\n#define PANORAMA ") + (v ? "1" : "0") + "\n";
-        sky_[v].id = buildProgram("sky", (defs + kSkyVs).c_str(), (defs + kSkyFs).c_str());
+        const std::string defs = std::string("#version 330 core\n#define SOLID ") + (v ? "1" : "0") + "\n";
+        sky_[v].id = buildProgram("sky", (defs + kSkyVs).c_str(), withVignette(defs + kSkyFs).c_str());
+        const std::string bakeDefs = std::string("#version 330 core\n#define PANORAMA ") + (v ? "1" : "0") + "\n";
+        skyBake_[v].id = buildProgram("sky cube", (bakeDefs + kSkyBakeVs).c_str(), (bakeDefs + kSkyBakeFs).c_str());
     }
     glGenVertexArrays(1, &skyVao_);
+    glGenTextures(1, &skyCube_);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    glGenFramebuffers(1, &skyFbo_);
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -197,7 +286,11 @@ SceneRenderer::~SceneRenderer() {
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteVertexArrays(1, &skyVao_);
-    for (GLuint p : {scene_[0].id, scene_[1].id, scene_[2].id, shadow_.id, sky_[0].id, sky_[1].id})
+    glDeleteFramebuffers(1, &skyFbo_);
+    glDeleteTextures(1, &skyCube_);
+    for (const Program& p : scene_)
+        if (p.id) glDeleteProgram(p.id);
+    for (GLuint p : {shadow_.id, sky_[0].id, sky_[1].id, skyBake_[0].id, skyBake_[1].id})
         if (p) glDeleteProgram(p);
 }
 
@@ -264,7 +357,52 @@ void SceneRenderer::evictUnused() {
     }
 }
 
-SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
+void SceneRenderer::bakeSky(const render::Material& sky) {
+    const bool panorama = !sky.mainTexture.empty();
+    const Program& p = skyBake_[panorama ? 1 : 0];
+    // Each face is drawn into a scratch texture, read back and uploaded into
+    // the cube map: llvmpipe stalls every draw that samples a texture that
+    // has been a render target (2 ms a frame here), a fresh upload does not.
+    GLuint scratch = 0;
+    glGenTextures(1, &scratch);
+    glBindTexture(GL_TEXTURE_2D, scratch);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSkyCubeSize, kSkyCubeSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
+    glViewport(0, 0, kSkyCubeSize, kSkyCubeSize);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(p.id);
+    p.set("uTint", rgb(sky.color));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, panorama ? textures_.get(sky.mainTexture).id : textures_.white().id);
+    p.seti("uTex", 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, textures_.get("noise").id);
+    p.seti("uNoise", 2);
+    glBindVertexArray(skyVao_);
+    std::vector<unsigned char> face(static_cast<size_t>(kSkyCubeSize) * kSkyCubeSize * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+    for (int f = 0; f < 6; ++f) {
+        p.set("uFaceX", kCubeFaces[f].x);
+        p.set("uFaceY", kCubeFaces[f].y);
+        p.set("uFaceZ", kCubeFaces[f].z);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glReadPixels(0, 0, kSkyCubeSize, kSkyCubeSize, GL_RGBA, GL_UNSIGNED_BYTE, face.data());
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, GL_RGBA8, kSkyCubeSize, kSkyCubeSize, 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, face.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteTextures(1, &scratch);
+    glActiveTexture(GL_TEXTURE0);
+    bakedSky_ = {sky.color, sky.mainTexture};
+}
+
+SceneStats SceneRenderer::render(engine::World& world, int width, int height, float vignette) {
     SceneStats stats;
     if (++frames_ % 300 == 0) evictUnused();
 
@@ -319,13 +457,28 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
     const render::Material& sky = settings.skybox;
     const bool skySet = !(sky.color == engine::Color{}) || !sky.mainTexture.empty() || !sky.floats.empty();
     const Vec3 skyTint = rgb(sky.color);
+    if (skySet && (!bakedSky_ || bakedSky_->first != sky.color || bakedSky_->second != sky.mainTexture)) bakeSky(sky);
+    const Vec3 vignetteArgs(std::clamp(vignette, 0.f, 1.f), 2.f / static_cast<float>(std::max(width, 1)),
+                            2.f / static_cast<float>(std::max(height, 1)));
+
+    // With pass timing on, each pass is finished before the clock is read.
+    auto passClock = std::chrono::steady_clock::now();
+    auto lap = [&](double& into) {
+        if (!timePasses_) return;
+        glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        into += std::chrono::duration<double, std::milli>(now - passClock).count();
+        passClock = now;
+    };
+    if (timePasses_) glFinish();
+    passClock = std::chrono::steady_clock::now();
 
     // Shadow map around what the first camera looks at.
     const bool shadows = light && light->shadows && settings.qualityLevel > 0 && shadowFbo_;
     mat4 lightVP(1.f);
     if (shadows) {
         const render::Camera& main = *cams.front();
-        const float extent = 45.f;
+        const float extent = 34.f;  // half the side of the square that gets shadows, metres
         const Vec3 focus = main.transform().position() + main.transform().forward() * (extent * 0.6f);
         const Vec3 up = std::fabs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         mat4 view = glm::lookAt(focus - lightDir * 150.f, focus, up);
@@ -340,12 +493,15 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
         glViewport(0, 0, shadowSize_, shadowSize_);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.f);
         glUseProgram(shadow_.id);
+        // Closed meshes cast from the faces turned to the light only: the
+        // nearest depth is the same, with half the pixels to fill.
+        int castCull = 2;
         for (auto& it : items) {
             if (!it.r->castShadows || it.r->material.unlit || !sphereVisible(planes, it.center, it.radius)) continue;
+            setCulling(castCull, it.g->winding);
             shadow_.set("uMvp", lightVP * it.model);
             glBindVertexArray(it.g->vao);
             glDrawElements(GL_TRIANGLES, it.g->count, GL_UNSIGNED_INT, nullptr);
@@ -353,6 +509,7 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        lap(stats.shadowMs);
     }
 
     for (render::Camera* cam : cams) {
@@ -408,6 +565,7 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
             p.set("uFogDensity", 1.f / std::max(cam->farClip * 0.8f, 50.f));
             p.seti("uTex", 0);
             p.seti("uShadow", 1);
+            p.set("uVignette", vignetteArgs);
         }
         const Program* current = nullptr;
         glActiveTexture(GL_TEXTURE1);
@@ -426,7 +584,8 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
         std::vector<const Item*> blended;
         auto draw = [&](const Item& it) {
             const render::Material& m = it.r->material;
-            const Program& prog = scene_[m.unlit ? 2 : shadows ? 1 : 0];
+            const bool textured = !m.mainTexture.empty();
+            const Program& prog = scene_[(m.unlit ? 2 : shadows ? 1 : 0) * 2 + (textured ? 1 : 0)];
             if (&prog != current) {
                 glUseProgram(prog.id);
                 current = &prog;
@@ -436,17 +595,11 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
             prog.set("uColor", Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
             prog.set("uTexScale", m.mainTextureScale);
             prog.set("uTexOffset", m.mainTextureOffset);
-            if (it.g->winding != cullMode) {
-                cullMode = it.g->winding;
-                if (cullMode == 0) {
-                    glDisable(GL_CULL_FACE);
-                } else {
-                    glEnable(GL_CULL_FACE);
-                    glCullFace(cullMode > 0 ? GL_BACK : GL_FRONT);
-                }
+            setCulling(cullMode, it.g->winding);
+            if (textured) {
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, textures_.get(m.mainTexture).id);
             }
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, textures_.get(m.mainTexture).id);
             glBindVertexArray(it.g->vao);
             glDrawElements(GL_TRIANGLES, it.g->count, GL_UNSIGNED_INT, nullptr);
             it.r->visible = true;
@@ -462,30 +615,33 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
             else
                 draw(it);
         }
-        // The sky goes where nothing was drawn (depth still at the far plane).
-        if (!cam->clearDepthOnly && skySet) {
+        lap(stats.opaqueMs);
+        // The sky goes where nothing was drawn (depth still at the far plane);
+        // without a sky material the camera's clear colour does, so that the
+        // vignette reaches it too.
+        if (!cam->clearDepthOnly && (skySet || vignetteArgs.x > 0.f)) {
             glDepthMask(GL_FALSE);
-            const bool tex = !sky.mainTexture.empty();
-            const Program& sp = sky_[tex ? 1 : 0];
+            const Program& sp = sky_[skySet ? 0 : 1];
             glUseProgram(sp.id);
             // Turning the sky by +r turns the ray we look along by -r in its frame.
             const float r = glm::radians(sky.GetFloat("_Rotation"));
             const glm::mat3 rot(std::cos(r), 0.f, std::sin(r), 0.f, 1.f, 0.f, -std::sin(r), 0.f, std::cos(r));
             sp.set("uInvViewProj", glm::inverse(proj * mat4(glm::mat3(view))));
             sp.set("uSkyRotation", rot);
-            sp.set("uTint", skyTint);
+            sp.set("uTint", skySet ? skyTint : rgb(cam->clearColor));
+            sp.set("uVignette", vignetteArgs);
             sp.set("uToSun", rot * -lightDir);
+            glActiveTexture(GL_TEXTURE3);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+            sp.seti("uSky", 3);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, tex ? textures_.get(sky.mainTexture).id : textures_.white().id);
-            sp.seti("uTex", 0);
-            glActiveTexture(GL_TEXTURE2);
-            glBindTexture(GL_TEXTURE_2D, textures_.get("noise").id);
-            sp.seti("uNoise", 2);
+            setCulling(cullMode, 0);
             glBindVertexArray(skyVao_);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             glDepthMask(GL_TRUE);
             current = nullptr;
         }
+        lap(stats.skyMs);
         if (!blended.empty()) {
             std::sort(blended.begin(), blended.end(), [&](auto* a, auto* b) {
                 return glm::length(a->center - eye) > glm::length(b->center - eye);
@@ -498,6 +654,7 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height) {
             glDisable(GL_BLEND);
         }
     }
+    lap(stats.blendedMs);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);

@@ -6,6 +6,8 @@
 // first enabled directional light with a shadow map; distance fog.
 #include <glad/gl.h>
 #include <map>
+#include <optional>
+#include <string>
 #include <memory>
 
 #include "desktop/GlUtil.h"
@@ -18,6 +20,7 @@ class World;
 namespace render {
 struct Mesh;
 class Camera;
+struct Material;
 }
 
 namespace desktop {
@@ -27,16 +30,26 @@ struct SceneStats {
     int drawn = 0;  // mesh draws in camera passes
     int culled = 0;
     int shadowCasters = 0;
+    // Milliseconds spent in each pass, when pass timing is on.
+    double shadowMs = 0, opaqueMs = 0, skyMs = 0, blendedMs = 0;
 };
 
 class SceneRenderer {
 public:
     explicit SceneRenderer(Textures& textures);
     ~SceneRenderer();
-    bool ok() const { return scene_[0].id && scene_[1].id && scene_[2].id && shadow_.id && sky_[0].id && sky_[1].id; }
+    bool ok() const {
+        for (const Program& p : scene_)
+            if (!p.id) return false;
+        return shadow_.id && sky_[0].id && sky_[1].id && skyBake_[0].id && skyBake_[1].id;
+    }
 
-    // Draws into the current framebuffer of the given size in pixels.
-    SceneStats render(engine::World& world, int width, int height);
+    // Draws into the current framebuffer of the given size in pixels,
+    // darkened towards the window's corners by the vignette (0..1).
+    SceneStats render(engine::World& world, int width, int height, float vignette = 0.f);
+    // Finishes every pass before the next so SceneStats can say what each cost
+    // (slower: the passes no longer overlap the CPU's work).
+    void timePasses(bool on) { timePasses_ = on; }
 
 private:
     struct GpuMesh {
@@ -51,14 +64,22 @@ private:
     };
     const GpuMesh& gpuMesh(const std::shared_ptr<const render::Mesh>& m);
     void evictUnused();
+    // Paints the sky material's colours (gradient and clouds, or its
+    // panorama) into the cube map the sky pass looks up.
+    void bakeSky(const render::Material& sky);
 
     Textures& textures_;
-    Program scene_[3], shadow_, sky_[2];  // scene: lit, lit with shadows, unlit; sky: drawn, panorama
+    Program scene_[6], shadow_;  // scene: lit, lit with shadows, unlit; each plain and textured
+    Program sky_[2], skyBake_[2];  // sky: from the cube map, clear colour; cube map: drawn, panorama
     GLuint skyVao_ = 0;
+    static constexpr int kSkyCubeSize = 512;
+    GLuint skyCube_ = 0, skyFbo_ = 0;
+    std::optional<std::pair<engine::Color, std::string>> bakedSky_;  // what the cube map holds
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSize_ = 1024;
+    int shadowSize_ = 768;  // texels across; with the 68 m square, 9 cm a texel
     std::map<const render::Mesh*, GpuMesh> meshes_;
     uint64_t frames_ = 0;
+    bool timePasses_ = false;
 };
 
 }  // namespace desktop

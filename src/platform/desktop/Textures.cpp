@@ -133,10 +133,6 @@ bool generate(const std::string& name, Pixels& p, int& w, int& h, bool& repeat) 
                                               2.f * glm::pi<float>() / 5.f) - glm::pi<float>() / 5.f;
                     const float edge = 0.42f / std::cos(std::fabs(k) * 0.9f) + 0.5f * (1.f - std::fabs(k) / (glm::pi<float>() / 5.f));
                     a = 1.f - smooth(edge - 0.04f, edge, r);
-                } else if (s == "vignette") {
-                    // Clear in the middle, opaque towards the corners.
-                    const float r = std::sqrt(fx * fx + fy * fy) / std::sqrt(2.f);
-                    a = smooth(0.45f, 1.0f, r);
                 } else {
                     return false;
                 }

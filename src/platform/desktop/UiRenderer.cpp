@@ -233,7 +233,7 @@ void UiRenderer::element(const ui::UiElement& e) {
     }
 }
 
-void UiRenderer::render(const ui::UiLayout& layout, int width, int height, float vignette) {
+void UiRenderer::render(const ui::UiLayout& layout, int width, int height) {
     if (!program_.id) return;
     width_ = width;
     height_ = height;
@@ -248,9 +248,6 @@ void UiRenderer::render(const ui::UiLayout& layout, int width, int height, float
     program_.set("uProj", glm::ortho(0.f, std::max(layout.width, 1.f), 0.f, std::max(layout.height, 1.f)));
     program_.seti("uTex", 0);
     glActiveTexture(GL_TEXTURE0);
-    if (vignette > 0.f)
-        sprite("shape:vignette", Rect{0.f, 0.f, layout.width, layout.height},
-               Vec4(0.f, 0.f, 0.f, std::min(vignette, 1.f)), 1.f);
     for (const ui::UiElement& e : layout.elements) element(e);
     flush();
     glBindVertexArray(0);

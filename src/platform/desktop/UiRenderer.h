@@ -27,9 +27,8 @@ public:
     ~UiRenderer();
     bool ok() const { return program_.id && font_.loaded(); }
 
-    // Draws into the current framebuffer (width x height pixels). A vignette
-    // above 0 darkens the edges of the 3D view first, under the panels.
-    void render(const ui::UiLayout& layout, int width, int height, float vignette = 0.f);
+    // Draws into the current framebuffer (width x height pixels).
+    void render(const ui::UiLayout& layout, int width, int height);
 
 private:
     struct Vertex {

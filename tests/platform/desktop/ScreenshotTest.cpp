@@ -166,6 +166,11 @@ TEST(GamePlayScreenshot, CourseBikeAndRidingPanelAreDrawn) {
 
     const Rgb sky = p.at(320, 20);
     EXPECT_TRUE(sky.b > sky.r + 20 && brightness(sky) > 450) << "sky " << str(sky);
+    // The ride's vignette darkens the corners of the picture, sky and road alike.
+    const Rgb skyCorner = p.at(1, 1), skyTop = p.at(320, 1);
+    EXPECT_LT(brightness(skyCorner) * 10, brightness(skyTop) * 7) << str(skyCorner) << " vs " << str(skyTop);
+    const Rgb roadCorner = p.at(1, 358), roadBottom = p.at(320, 358);
+    EXPECT_LT(brightness(roadCorner) * 10, brightness(roadBottom) * 7) << str(roadCorner) << " vs " << str(roadBottom);
     const Rgb road = p.at(200, 300);
     EXPECT_TRUE(std::abs(road.r - road.g) < 20 && std::abs(road.g - road.b) < 30 &&
                 brightness(road) > 180 && brightness(road) < 450)
