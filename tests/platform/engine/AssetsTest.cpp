@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
+#include <stb_image.h>
 
 #include "engine/Assets.h"
 #include "testing/Harness.h"
@@ -55,3 +58,25 @@ TEST(AssetPaths, StayInsideTheAssetsFolders) {
 }
 
 }  // namespace
+
+// Every image the game's data names (scenes, templates, courses) is there:
+// in the assets folder or drawn by the build, and readable as a picture.
+TEST(AssetPaths, EveryNamedSpriteIsAnImage) {
+    engine::Assets assets(STUNTBIKE_ASSETS_DIR);
+    assets.addSearchRoot(STUNTBIKE_GENERATED_ASSETS_DIR);
+    const std::regex named("\"((sprites|textures)/[^\"]+\\.(png|jpg))\"");
+    std::set<std::string> paths;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(STUNTBIKE_ASSETS_DIR)) {
+        if (e.path().extension() != ".json") continue;
+        std::ifstream in(e.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it)
+            paths.insert((*it)[1].str());
+    }
+    EXPECT_FALSE(paths.empty());
+    for (const std::string& p : paths) {
+        const auto file = assets.resolve(p);
+        int w = 0, h = 0, n = 0;
+        EXPECT_TRUE(!file.empty() && stbi_info(file.c_str(), &w, &h, &n) && w > 0 && h > 0) << p;
+    }
+}
