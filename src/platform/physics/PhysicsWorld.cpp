@@ -59,6 +59,35 @@ PhysicsWorld::PhysicsWorld(engine::World& w)
     world_->setGravity(toBt(gravity_));
     // Only moving objects need their bounds refreshed every step.
     world_->setForceUpdateAllAabbs(false);
+    world_->setInternalTickCallback(
+        [](btDynamicsWorld* bw, btScalar dt) {
+            static_cast<PhysicsWorld*>(bw->getWorldUserInfo())->runStepActions(float(dt));
+        },
+        this, /*isPreTick=*/true);
+}
+
+void PhysicsWorld::runStepActions(float dt) {
+    if (stepActions_.empty()) return;
+    const auto t0 = std::chrono::steady_clock::now();
+    runningActions_ = true;
+    for (size_t i = 0; i < stepActions_.size(); ++i)
+        if (StepAction* a = stepActions_[i]) a->physicsStep(dt);
+    runningActions_ = false;
+    std::erase(stepActions_, nullptr);
+    stepActionTime += std::chrono::steady_clock::now() - t0;
+}
+
+void PhysicsWorld::addStepAction(StepAction& a) {
+    if (std::find(stepActions_.begin(), stepActions_.end(), &a) == stepActions_.end()) stepActions_.push_back(&a);
+}
+
+void PhysicsWorld::removeStepAction(StepAction& a) {
+    auto it = std::find(stepActions_.begin(), stepActions_.end(), &a);
+    if (it == stepActions_.end()) return;
+    if (runningActions_)
+        *it = nullptr;
+    else
+        stepActions_.erase(it);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -3,8 +3,9 @@
 // after every component's FixedUpdate) as a single 0.02 s Bullet step, so a
 // force added in FixedUpdate acts over the whole step. Then the contacts it
 // found are handed out: trigger enter/leave and collision enter, before any
-// game logic of the next step or frame. Nothing calls game code while Bullet
-// steps, so the game never changes the world from inside its own step.
+// game logic of the next step or frame. Inside Bullet's step only the step
+// actions run (the bikes' wheels: rays and forces); they never add, remove or
+// move objects, so the world does not change under Bullet's feet.
 //
 // Contact rules:
 //  - A pair (trigger, other collider) enters once when they first overlap and
@@ -25,6 +26,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/World.h"
+#include "physics/StepAction.h"
 
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
@@ -100,8 +102,16 @@ public:
     // Time spent inside Bullet's own step, and in this system's whole fixed
     // step (syncing, Bullet, write-back, contact events), for benchmarks.
     std::chrono::nanoseconds bulletTime{0};
+    std::chrono::nanoseconds stepActionTime{0};  // the part of bulletTime in step actions
     std::chrono::nanoseconds systemTime{0};
     uint64_t steps = 0;
+
+    // Actions run in the order they were added; one may be removed at any
+    // time, also from inside a step.
+    void addStepAction(StepAction& a);
+    void removeStepAction(StepAction& a);
+    // Bullet calls this at the start of its step.
+    void runStepActions(float dt);
 
     // Called by the components.
     void addCollider(engine::Collider& c);
@@ -144,6 +154,8 @@ private:
     std::vector<engine::Collider*> bodyTriggers_;    // triggers riding on a body
     std::vector<Pair> pairs_;                        // overlapping now, sorted by (a, b)
     bool stepping_ = false;
+    std::vector<StepAction*> stepActions_;  // null where one left during a step
+    bool runningActions_ = false;
 };
 
 // Queries on the running World's physics, for game code.

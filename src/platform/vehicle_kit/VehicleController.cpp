@@ -147,7 +147,21 @@ void VehicleController::applyCenterOfMass(physics::Rigidbody& rb) {
     rb.setCenterOfMass(local);
 }
 
-void VehicleController::FixedUpdate() {
+VehicleController::~VehicleController() {
+    if (stepWorld_) stepWorld_->removeStepAction(*this);
+}
+
+void VehicleController::OnEnable() {
+    stepWorld_ = &physics::PhysicsWorld::of(world());
+    stepWorld_->addStepAction(*this);
+}
+
+void VehicleController::OnDisable() {
+    if (stepWorld_) stepWorld_->removeStepAction(*this);
+    stepWorld_ = nullptr;
+}
+
+void VehicleController::physicsStep(float) {
     physics::Rigidbody* rb = rigidbody();
     if (!rb) return;
     applyCenterOfMass(*rb);

@@ -7,6 +7,9 @@
 // torque holds the chassis upright, leaning a little into turns (the visual
 // body leans the whole way); in the air the bike levels itself along its
 // flight path and the pedals tip the nose down (throttle) or up (brake).
+// The wheels are simulated inside each physics step (as a step action of the
+// PhysicsWorld, where Bullet runs its own vehicles), after every component's
+// FixedUpdate: inputs and tunables set there act in that step.
 //
 // Inputs: while `canControl` is on and `useDeviceInput` is on, each frame the
 // controller reads the player (on-screen pedals or tilt, see MobileInput, and
@@ -23,9 +26,11 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "physics/StepAction.h"
 #include "vehicle_kit/MobileInput.h"
 
 namespace physics {
+class PhysicsWorld;
 class Rigidbody;
 }
 
@@ -40,7 +45,7 @@ struct WheelState {
     engine::Vec3 contactNormal{0.f, 1.f, 0.f};
 };
 
-class VehicleController : public engine::Component {
+class VehicleController : public engine::Component, public physics::StepAction {
 public:
     // ---- what the game reads and writes
     float topSpeed = 100.f;           // km/h
@@ -134,9 +139,14 @@ public:
     static void SetMobileInputMode(MobileInputMode m) { MobileInput::mode = m; }
     static MobileInputMode mobileInputMode() { return MobileInput::mode; }
 
+    ~VehicleController() override;
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
-    void FixedUpdate() override;
+    // The bike's physics step (wheel rays, tyre, spring and balance forces)
+    // runs inside each Bullet step, like Bullet's own raycast vehicle.
+    void physicsStep(float dt) override;
 
 private:
     void readPlayer(float dt);
@@ -145,6 +155,7 @@ private:
     void placePictures();
 
     WheelState wheels_[2];
+    physics::PhysicsWorld* stepWorld_ = nullptr;  // where physicsStep is registered
     float currentSpeed_ = 0.f;
     float forwardSpeed_ = 0.f;
     float lean_ = 0.f;
