@@ -187,3 +187,45 @@ TEST(CharacterController, IsSeenByTriggers) {
 }
 
 }  // namespace
+
+namespace {
+// Holds a body up against gravity from inside the physics step; can leave
+// the world's list while it runs.
+struct Hover : physics::StepAction {
+    physics::PhysicsWorld* pw = nullptr;
+    Rigidbody* rb = nullptr;
+    int runs = 0;
+    bool leaveAfterFirst = false;
+    void physicsStep(float) override {
+        ++runs;
+        rb->AddForce(-pw->gravity() * rb->mass);
+        if (leaveAfterFirst) pw->removeStepAction(*this);
+    }
+};
+}  // namespace
+
+// A force applied by a step action acts in that same step; an action that
+// leaves during a step stops running, and the others keep theirs.
+TEST(PhysicsStepActions, ActInTheirOwnStepAndMayLeaveWhileRunning) {
+    World w;
+    auto& pw = physics::PhysicsWorld::of(w.h.world());
+    Rigidbody* held = w.body("Held", {0, 5, 0}, 3.f);
+    Rigidbody* once = w.body("Once", {10, 5, 0}, 2.f);
+    Hover keep, leave;
+    keep.pw = leave.pw = &pw;
+    keep.rb = held;
+    leave.rb = once;
+    leave.leaveAfterFirst = true;
+    pw.addStepAction(leave);
+    pw.addStepAction(keep);
+    const uint64_t before = pw.steps;
+    w.h.seconds(1.f);
+    const uint64_t steps = pw.steps - before;
+    ASSERT_GT(steps, 10u);
+    EXPECT_EQ(keep.runs, static_cast<int>(steps));
+    EXPECT_NEAR(held->velocity().y, 0.f, 1e-4f) << "the hover force must cancel gravity in every step";
+    EXPECT_NEAR(held->transform().position().y, 5.f, 1e-3f);
+    EXPECT_EQ(leave.runs, 1);
+    EXPECT_LT(once->velocity().y, -8.f) << "falls once its action has left";
+    pw.removeStepAction(keep);
+}
