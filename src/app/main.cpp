@@ -67,6 +67,7 @@ int runHeadless(const Options& o, const std::filesystem::path& dataDir) {
 desktop::DesktopOptions desktopOptions(const Options& o, const std::filesystem::path& dataDir) {
     desktop::DesktopOptions d;
         d.dataDir = dataDir;
+        d.assetsDir = o.assetsDir;
         d.scene = o.scene;
         d.seconds = o.seconds;
         d.frames = o.frames;

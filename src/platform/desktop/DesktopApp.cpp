@@ -120,6 +120,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
 
     engine::WorldConfig cfg;
     cfg.dataDir = o.dataDir;
+    if (!o.assetsDir.empty()) cfg.assetsDir = o.assetsDir;
     cfg.seed = o.seed;
     cfg.platform = std::make_unique<DesktopPlatform>();
     engine::World world(std::move(cfg));

@@ -32,6 +32,7 @@ namespace desktop {
 
 struct DesktopOptions {
     std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;  // empty: the built-in one
     std::string scene;    // empty: the first scene of the build list
     double seconds = -1;  // stop after this much real time (< 0: no limit)
     long frames = -1;     // stop after this many frames (< 0: no limit)

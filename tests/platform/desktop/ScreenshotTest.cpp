@@ -47,14 +47,15 @@ int brightness(Rgb c) { return c.r + c.g + c.b; }
 
 // Runs the executable; returns its exit status.
 int runGame(const std::string& env, const std::filesystem::path& png, const std::filesystem::path& data,
-            const std::filesystem::path& logFile, const std::string& scene = "Showroom", int frames = 3) {
+            const std::filesystem::path& logFile, const std::string& scene = "Showroom", int frames = 3,
+            const std::string& extraArgs = "") {
     // In sanitizer builds the system's GL driver and D-Bus leave allocations
     // behind at exit (and the driver is unloaded before the report names
     // it), so leak checking is off for the game's process; memory errors
     // are still caught.
     const std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + env + " '" STUNTBIKE_EXE "' --scene " + scene + " --frames " + std::to_string(frames) + " --width 640 --height 360"
                             " --screenshot '" + png.string() + "' --data-dir '" + data.string() +
-                            "' --log-level info > '" + logFile.string() + "' 2>&1";
+                            "' --log-level info " + extraArgs + " > '" + logFile.string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -197,6 +198,51 @@ TEST(GamePlayScreenshot, CourseBikeAndRidingPanelAreDrawn) {
         std::cerr << "kept for a look: " << png << "\n" << log;
     else
         std::filesystem::remove_all(dir);
+}
+
+// A material's main-texture offset moves its texture on the screen: a board
+// of diagonal stripes, drawn with the offset at 0 and at half a stripe
+// period, shows light where it showed dark. The scene lives in a scratch
+// assets folder that borrows everything else from the game's.
+TEST(TextureOffsetScreenshot, HalfAPeriodSwapsTheStripes) {
+    const auto dir = engine::testing::makeTempDir("stuntbike-shot");
+    const auto assets = dir / "assets";
+    std::filesystem::create_directories(assets / "scenes");
+    for (const auto& e : std::filesystem::directory_iterator(TEST_ASSETS_DIR))
+        if (e.path().filename() != "scenes") std::filesystem::create_directory_symlink(e.path(), assets / e.path().filename());
+    std::ofstream(assets / "scenes" / "build.json") << R"({ "scenes": ["Board"] })";
+    Picture shots[2];
+    for (int i = 0; i < 2; ++i) {
+        // The stripes texture is 64 texels wide with a period of 32 along x.
+        std::ofstream(assets / "scenes" / "Board.json") << R"({ "objects": [
+            { "name": "Board", "position": [0, 0, 3], "components": [ { "type": "MeshRenderer", "fields": {
+                "mesh": { "shape": "box", "size": [6, 6, 0.1] }, "castShadows": false,
+                "material": { "color": [1, 1, 1, 1], "unlit": true, "mainTexture": "stripes",
+                              "mainTextureOffset": [)" << (i ? "0.25" : "0") << R"(, 0] } } } ] },
+            { "name": "Camera", "components": [ { "type": "Camera", "fields": { "fieldOfView": 60 } } ] } ] })";
+        const auto png = dir / ("board" + std::to_string(i) + ".png");
+        const auto logFile = dir / ("log" + std::to_string(i) + ".txt");
+        const int rc = runGame("SDL_VIDEODRIVER=offscreen", png, dir / "data", logFile, "Board", 3,
+                               "--assets-dir '" + assets.string() + "'");
+        ASSERT_EQ(rc, 0) << readAll(logFile);
+        shots[i] = load(png);
+        ASSERT_EQ(shots[i].w, 640) << readAll(logFile);
+    }
+    int light = 0, swapped = 0, samples = 0;
+    for (int y = 120; y < 240; y += 7)
+        for (int x = 220; x < 420; x += 7) {
+            const bool a = brightness(shots[0].at(x, y)) > 450, b = brightness(shots[1].at(x, y)) > 450;
+            const bool clear = std::abs(brightness(shots[0].at(x, y)) - 442) > 250;  // not on an edge
+            if (!clear) continue;
+            ++samples;
+            light += a;
+            swapped += a != b;
+        }
+    ASSERT_GT(samples, 200);
+    EXPECT_GT(light, samples / 4) << "both light and dark stripes are seen";
+    EXPECT_LT(light, samples * 3 / 4);
+    EXPECT_GT(swapped, samples * 9 / 10) << swapped << " of " << samples << " samples changed";
+    if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 // The autopilot in a window rides a short course to the end; the run stops
