@@ -407,7 +407,12 @@ void PhysicsWorld::preStep(float) {
         rb->lastPos_ = p;
         rb->lastRot_ = q;
     }
-    for (Collider* c : movers_) c->object_->setWorldTransform(colliderPose(*c));
+    // Their bounds follow at once, so rays cast inside the step (the bikes'
+    // wheels) find them where they are.
+    for (Collider* c : movers_) {
+        c->object_->setWorldTransform(colliderPose(*c));
+        world_->updateSingleAabb(c->object_.get());
+    }
     for (Collider* c : bodyTriggers_) c->object_->setWorldTransform(colliderPose(*c));
 }
 
