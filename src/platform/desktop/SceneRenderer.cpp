@@ -539,7 +539,10 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height, fl
         const mat4 viewProj = proj * view;
 
         const Vec3 horizon = skySet ? glm::mix(skyTint, Vec3(1.f), 0.55f) : rgb(cam->clearColor);
-        if (cam->clearDepthOnly) {
+        // The sky pass paints every pixel the geometry leaves, so with a sky
+        // (or the vignette's clear-colour pass) only the depth is cleared.
+        const bool skyPass = !cam->clearDepthOnly && (skySet || vignetteArgs.x > 0.f);
+        if (cam->clearDepthOnly || skyPass) {
             glClear(GL_DEPTH_BUFFER_BIT);
         } else {
             glClearColor(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b, 1.f);
@@ -619,7 +622,7 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height, fl
         // The sky goes where nothing was drawn (depth still at the far plane);
         // without a sky material the camera's clear colour does, so that the
         // vignette reaches it too.
-        if (!cam->clearDepthOnly && (skySet || vignetteArgs.x > 0.f)) {
+        if (skyPass) {
             glDepthMask(GL_FALSE);
             const Program& sp = sky_[skySet ? 0 : 1];
             glUseProgram(sp.id);
