@@ -462,6 +462,7 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height, fl
                             2.f / static_cast<float>(std::max(height, 1)));
 
     // With pass timing on, each pass is finished before the clock is read.
+    if (timePasses_) glFinish();
     auto passClock = std::chrono::steady_clock::now();
     auto lap = [&](double& into) {
         if (!timePasses_) return;
@@ -470,8 +471,6 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height, fl
         into += std::chrono::duration<double, std::milli>(now - passClock).count();
         passClock = now;
     };
-    if (timePasses_) glFinish();
-    passClock = std::chrono::steady_clock::now();
 
     // Shadow map around what the first camera looks at.
     const bool shadows = light && light->shadows && settings.qualityLevel > 0 && shadowFbo_;

@@ -161,7 +161,7 @@ void VehicleController::OnDisable() {
     stepWorld_ = nullptr;
 }
 
-void VehicleController::physicsStep(float) {
+void VehicleController::physicsStep(float dt) {
     physics::Rigidbody* rb = rigidbody();
     if (!rb) return;
     applyCenterOfMass(*rb);
@@ -170,7 +170,7 @@ void VehicleController::physicsStep(float) {
         throttleInput = brakeInput = steerInput = 0.f;
         handbrakeInput = 1.f;
     }
-    simulate(*rb, engine::Time::kFixedDelta);
+    simulate(*rb, dt);
 }
 
 void VehicleController::simulate(physics::Rigidbody& rb, float dt) {
