@@ -10,6 +10,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "render/QualityLevels.h"
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/MeshRenderer.h"
@@ -473,7 +474,7 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height, fl
     };
 
     // Shadow map around what the first camera looks at.
-    const bool shadows = light && light->shadows && settings.qualityLevel > 0 && shadowFbo_;
+    const bool shadows = light && light->shadows && render::qualityLevel(settings.qualityLevel).shadows && shadowFbo_;
     mat4 lightVP(1.f);
     if (shadows) {
         const render::Camera& main = *cams.front();

@@ -11,7 +11,7 @@ class RenderSettings : public engine::WorldSystem {
 public:
     explicit RenderSettings(engine::World&) {}
     Material skybox;
-    int qualityLevel = 2;  // 0 low, 1 medium, 2 high
+    int qualityLevel = 5;  // index into qualityLevels() (QualityLevels.h)
 
     static RenderSettings& get() { return engine::World::current().system<RenderSettings>(); }
 };
