@@ -3,12 +3,16 @@
 #include "PlatformTypes.h"
 #include "foundation/FoundationTypes.h"
 #include "gameplay/GameplayTypes.h"
+#include "garage/GarageTypes.h"
+#include "menus/MenusTypes.h"
 #include "vehicle/VehicleTypes.h"
 
 void registerGameTypes(engine::Registry& reg) {
     registerFoundationTypes(reg);
     registerGameplayTypes(reg);
     registerVehicleTypes(reg);
+    registerMenusTypes(reg);
+    registerGarageTypes(reg);
 }
 
 std::unique_ptr<engine::World> makeGameWorld(engine::WorldConfig config) {
