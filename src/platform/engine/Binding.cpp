@@ -9,14 +9,24 @@ namespace engine {
 void Binding::invoke() const {
     if (!World::hasCurrent()) return;
     World& w = World::current();
+    GameObject* late = nullptr;
+    if (!targetPath.empty()) {
+        late = w.FindByPath(targetPath);
+        if (!late) {
+            spdlog::warn("binding {}: no object '{}' in the scene", describe(), targetPath);
+            return;
+        }
+    }
     if (type == "GameObject") {
         // Built-in: show or hide an object ("GameObject.SetActive" with a bool).
-        GameObject* go = hasTarget ? target.get() : owner.get();
+        GameObject* go = late ? late : hasTarget ? target.get() : owner.get();
         if (go) go->SetActive(detail::ArgTraits<bool>::get(arg));
         return;
     }
     Component* c = nullptr;
-    if (hasTarget) {
+    if (late) {
+        c = late->GetComponentByTypeName(type);
+    } else if (hasTarget) {
         GameObject* go = target.get();
         if (!go) {
             spdlog::warn("binding {}: its target object is gone", describe());
@@ -84,7 +94,11 @@ void FieldCodec<Binding>::read(const nlohmann::json& j, Binding& out, LoadContex
         if (!j.contains("call") || !j["call"].is_string()) ctx.fail("a binding needs \"call\"");
         call = j["call"].get<std::string>();
         if (j.contains("arg")) out.arg = readArg(j["arg"], ctx);
-        if (j.contains("target") && !j["target"].is_null()) {
+        if (j.contains("target") && j["target"].is_string() &&
+            j["target"].get<std::string>().starts_with("/")) {
+            out.targetPath = j["target"].get<std::string>().substr(1);
+            if (out.targetPath.empty()) ctx.fail("a \"/\" target needs a path");
+        } else if (j.contains("target") && !j["target"].is_null()) {
             out.hasTarget = true;
             FieldCodec<Ref<GameObject>>::read(j["target"], out.target, ctx);
         }

@@ -3,6 +3,9 @@
 // animation event. In JSON either "Type.Operation" (the component of that
 // type on the same object, else the first one in the scene) or
 // {"target": "Path/To/Object", "call": "Type.Operation", "arg": 3}.
+// A target path that begins with "/" names an object of the scene by its path
+// from a root and is looked up when the call is made, so a template can call
+// into the scene it is placed in ("/Canvas/TrackPanel").
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@ struct Binding {
     Ref<GameObject> owner;   // object that holds the binding
     Ref<GameObject> target;  // explicit target, if any
     bool hasTarget = false;
+    std::string targetPath;  // "/..." targets: looked up at each call
     std::string type;
     std::string op;
     Arg arg;

@@ -32,6 +32,16 @@ TEST(Scenes, ReferencesBindingsAndTemplatesComeAlive) {
     EXPECT_EQ(h.component<Probe>("PairCopy/Child")->hits, 1);
 }
 
+TEST(Scenes, ATemplateCallsIntoItsSceneByAPathFromTheRoot) {
+    Harness h(testsupport::testOptions());
+    ASSERT_TRUE(h.loadScene("First"));
+    h.frames(1);
+    ASSERT_FALSE(h.active("A/Hidden"));
+    ASSERT_TRUE(h.click("Caller"));  // the missing target only logs
+    EXPECT_TRUE(h.active("A/Hidden"));
+    EXPECT_EQ(h.component<Probe>("A/B")->hits, 2);
+}
+
 TEST(Scenes, ButtonsDoNothingWhenNotInteractableOrHidden) {
     Harness h(testsupport::testOptions());
     ASSERT_TRUE(h.loadScene("First"));
