@@ -1,6 +1,7 @@
 // stuntbike: the game, its headless runner and the preference support tool.
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <spdlog/spdlog.h>
@@ -10,6 +11,9 @@
 #include "foundation/GameTypes.h"
 #include "foundation/PrefKeys.h"
 #include "gameplay/Autopilot.h"
+#include "gameplay/CareerPilot.h"
+#include "gameplay/PilotClock.h"
+#include "gameplay/RideLists.h"
 #include "prefs/PrefsCommand.h"
 #include "prefs/PrefsStore.h"
 #if STUNTBIKE_HAS_DESKTOP
@@ -30,6 +34,7 @@ struct Options {
     bool autopilot = false;
     int course = 0;
     int bike = 0;
+    int career = 0;
     bool fullscreen = false;
     std::string screenshot;
     int width = 1280;
@@ -58,8 +63,8 @@ int runHeadless(const Options& o, const std::filesystem::path& dataDir) {
     world.sendApplicationQuit();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::cout << "ran " << frame << " frames: " << world.time().unscaledTime
-              << " simulated seconds in " << wall << " wall-clock seconds\n";
+    std::cout << "ran " << frame << " frames: " << pilotTimes(world.time().unscaledTime, wall)
+              << "\n";
     return 0;
 }
 
@@ -89,13 +94,45 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "folder of the saved data");
     app.add_option("--assets-dir", o.assetsDir, "folder of the game's data (default: the built-in one)");
     app.add_option("--scene", o.scene, "scene to start in (default: the first of the build list)");
-    auto* secOpt = app.add_option("--seconds", o.seconds, "run this many seconds, then exit");
-    app.add_option("--frames", o.frames, "run this many frames, then exit")->excludes(secOpt);
+    const CLI::Validator finiteSeconds(
+        [](std::string& v) -> std::string {
+            double d = 0;
+            try {
+                size_t used = 0;
+                d = std::stod(v, &used);
+                if (used != v.size()) return "not a number: " + v;
+            } catch (const std::out_of_range&) {
+                d = HUGE_VAL;
+            } catch (const std::exception&) {
+                return "not a number: " + v;
+            }
+            if (!std::isfinite(d) || d < 0) return "must be a finite number of seconds, 0 or more";
+            return {};
+        },
+        "SECONDS >= 0");
+    auto* secOpt = app.add_option("--seconds", o.seconds, "run this many seconds, then exit")
+                       ->check(finiteSeconds);
+    app.add_option("--frames", o.frames, "run this many frames, then exit")
+        ->excludes(secOpt)
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                return !v.empty() && v.front() == '-' ? "must be 0 or more" : std::string();
+            },
+            "FRAMES >= 0"));
     app.add_option("--seed", o.seed, "seed of the random numbers");
-    app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, off");
+    app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical, off")
+        ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
     auto* autoOpt = app.add_flag("--autopilot", o.autopilot, "ride a course headless with the autopilot");
-    app.add_option("--course", o.course, "with --autopilot: the course number (from 0)")->needs(autoOpt);
-    app.add_option("--bike", o.bike, "with --autopilot: the bike number (from 0)")->needs(autoOpt);
+    auto* courseOpt =
+        app.add_option("--course", o.course, "with --autopilot: the course number (from 0)")->needs(autoOpt);
+    auto* bikeOpt =
+        app.add_option("--bike", o.bike, "with --autopilot: the bike number (from 0)")->needs(autoOpt);
+    app.add_option("--career", o.career,
+                   "with --autopilot: play N career courses in a row from the first screen")
+        ->needs(autoOpt)
+        ->excludes(courseOpt)
+        ->excludes(bikeOpt)
+        ->check(CLI::Range(1, 17));
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles it)");
     app.add_option("--screenshot", o.screenshot, "with --frames N: write a PNG of frame N, then exit");
     app.add_option("--width", o.width, "window width")->check(CLI::Range(64, 16384));
@@ -116,12 +153,45 @@ int main(int argc, char** argv) {
         auto store = prefs::PrefsStore::open(dataDir / "prefs.db");
         return prefs::runPrefsCommand(*store, prefsArgs, std::cout, std::cerr);
     }
+    if (o.autopilot && o.career == 0) {
+        // A course or bike outside the ride's lists is refused before anything is written.
+        const std::filesystem::path assets =
+            o.assetsDir.empty() ? std::filesystem::path(STUNTBIKE_ASSETS_DIR) : std::filesystem::path(o.assetsDir);
+        const auto lists = readRideLists(assets);
+        if (!lists) {
+            std::cerr << "cannot read the ride's course and bike lists from " << assets.string() << "\n";
+            return 2;
+        }
+        if (o.course < 0 || o.course >= lists->courses) {
+            std::cerr << "--course must be from 0 to " << lists->courses - 1 << "\n";
+            return 2;
+        }
+        if (o.bike < 0 || o.bike >= lists->bikes) {
+            std::cerr << "--bike must be from 0 to " << lists->bikes - 1 << "\n";
+            return 2;
+        }
+    }
     if (!o.screenshot.empty() && o.frames < 1) {
         std::cerr << "--screenshot needs --frames N (N >= 1)\n";
         return 2;
     }
 #if STUNTBIKE_HAS_DESKTOP
-    if (o.autopilot && !o.headless) {
+    if (o.autopilot && o.career > 0 && !o.headless) {
+        // The career in a window: menus, garage and rides, drawn as it plays.
+        desktop::DesktopOptions d = desktopOptions(o, dataDir);
+        d.scene.clear();
+        d.setUp = [](engine::World& w) { registerGameTypes(w.registry()); };
+        auto pilot = std::make_shared<std::unique_ptr<CareerPilot>>();
+        const int courses = o.career;
+        d.beforeFrame = [pilot, courses](engine::World& w) {
+            if (!*pilot) *pilot = std::make_unique<CareerPilot>(w, std::cout, courses);
+            (*pilot)->beforeFrame();
+            return !(*pilot)->done();
+        };
+        if (auto code = desktop::runDesktop(d)) return *code != 0 ? *code : (*pilot && (*pilot)->completed() ? 0 : 1);
+        spdlog::info("no display: the career autopilot plays headless");
+    }
+    if (o.autopilot && o.career == 0 && !o.headless) {
         // The autopilot in a window: the same rider, drawn as it rides.
         desktop::DesktopOptions d = desktopOptions(o, dataDir);
         d.scene = "GamePlay";
@@ -140,6 +210,16 @@ int main(int argc, char** argv) {
         spdlog::info("no display: the autopilot rides headless");
     }
 #endif
+    if (o.autopilot && o.career > 0) {
+        CareerRun run;
+        run.dataDir = dataDir;
+        run.courses = o.career;
+        run.seed = o.seed;
+        run.assetsDir = o.assetsDir;
+        if (o.seconds >= 0) run.maxSeconds = o.seconds;
+        run.maxFrames = o.frames;
+        return runCareer(run, std::cout);
+    }
     if (o.autopilot) {
         AutopilotRun run;
         run.dataDir = dataDir;
@@ -147,6 +227,8 @@ int main(int argc, char** argv) {
         run.bike = o.bike;
         run.seed = o.seed;
         run.assetsDir = o.assetsDir;
+        if (o.seconds >= 0) run.maxSeconds = o.seconds;
+        run.maxFrames = o.frames;
         return runAutopilot(run, std::cout);
     }
     if (!o.headless) {

@@ -12,6 +12,7 @@
 #include "foundation/PrefKeys.h"
 #include "gameplay/CheckPoint.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/PilotClock.h"
 #include "gameplay/ResultSequence.h"
 #include "physics/PhysicsWorld.h"
 #include "prefs/PrefsStore.h"
@@ -286,23 +287,24 @@ int runAutopilot(const AutopilotRun& run, std::ostream& out) {
     Autopilot pilot(world, out);
     constexpr float kDelta = 1.f / 60.f;
     const auto wallStart = std::chrono::steady_clock::now();
-    while (!pilot.done() && world.time().unscaledTime < run.maxSeconds) {
+    long frames = 0;
+    while (!pilot.done() && world.time().unscaledTime < run.maxSeconds &&
+           (run.maxFrames < 0 || frames < run.maxFrames)) {
         pilot.beforeFrame();
         world.step(kDelta);
+        ++frames;
     }
     world.sendApplicationQuit();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!pilot.done()) {
-        out << "gave up after " << run.maxSeconds << " simulated seconds";
+        out << "gave up after " << frames << " frames";
         if (GameManager* gm = GameManager::_instance.get(); gm && gm->PlayerTransform) {
             const engine::Vec3 at = gm->PlayerTransform->transform().position();
             out << " at (" << at.x << ", " << at.y << ", " << at.z << ")";
         }
         out << "\n";
     }
-    out.precision(2);
-    out << std::fixed << "simulated " << world.time().unscaledTime << " s, wall-clock " << wall
-        << " s\n";
+    out << pilotTimes(world.time().unscaledTime, wall) << "\n";
     return pilot.completed() ? 0 : 1;
 }

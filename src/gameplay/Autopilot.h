@@ -61,6 +61,7 @@ struct AutopilotRun {
     int bike = 0;
     uint64_t seed = 1;
     double maxSeconds = 900;  // simulated seconds before giving up
+    long maxFrames = -1;      // frames before giving up (< 0: no limit)
 };
 
 // Starts "GamePlay" on the course and bike and rides it to the end; prints the

@@ -1,0 +1,137 @@
+#include "gameplay/CareerPilot.h"
+
+#include <chrono>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/GameObject.h"
+#include "foundation/GameTypes.h"
+#include "foundation/PrefKeys.h"
+#include "gameplay/PilotClock.h"
+#include "prefs/PrefsStore.h"
+#include "ui/Button.h"
+
+namespace {
+constexpr int kCareerLevels = 17;
+constexpr const char* kAgree = "Canvas/PrivacyPanel/Agree";
+constexpr const char* kCareer = "Canvas/MainMenuPanel/Career";
+constexpr const char* kCareerPane = "Canvas/CareerPane";
+constexpr const char* kStart = "Canvas/CarSelectionPanel/Start";
+}  // namespace
+
+void CareerPilot::say(const std::string& what) {
+    out_ << "[" << std::fixed;
+    out_.precision(2);
+    out_ << world_.time().unscaledTime << " s] " << what << "\n";
+}
+
+bool CareerPilot::usable(const std::string& path) const {
+    engine::GameObject* go = world_.FindByPath(path);
+    auto* b = go && go->activeInHierarchy() ? go->GetComponent<ui::Button>() : nullptr;
+    return b && b->usable();
+}
+
+bool CareerPilot::press(const std::string& path) {
+    if (!usable(path)) return false;
+    world_.FindByPath(path)->GetComponent<ui::Button>()->click();
+    // Give the next screen a moment, as a player's eye would.
+    waitUntil_ = world_.time().unscaledTime + 0.5;
+    return true;
+}
+
+void CareerPilot::menu() {
+    engine::GameObject* pane = world_.FindByPath(kCareerPane);
+    if (usable(kStart)) {
+        // The garage on the way to the race: the bike on show will do.
+        if (press(kStart)) say("garage: start");
+        return;
+    }
+    if (pane && pane->activeInHierarchy()) {
+        if (completed()) {
+            done_ = true;
+            return;
+        }
+        // The newest open course: the last level button that takes presses.
+        for (int n = kCareerLevels; n >= 1; --n) {
+            const std::string level = std::string(kCareerPane) + "/Levels/Level" + std::to_string(n);
+            if (usable(level)) {
+                if (press(level)) {
+                    startedCourse_ = n;
+                    say("career: course " + std::to_string(n));
+                }
+                return;
+            }
+        }
+        return;
+    }
+    if (completed()) {
+        done_ = true;
+        return;
+    }
+    if (press(kCareer)) say("menu: career");
+}
+
+void CareerPilot::beforeFrame() {
+    if (done_) return;
+    const std::string scene = world_.scenes().GetActiveScene().name;
+    if (scene != scene_) {
+        scene_ = scene;
+        say("scene " + scene);
+        waitUntil_ = world_.time().unscaledTime + 0.5;
+        if (scene == "GamePlay") ride_ = std::make_unique<Autopilot>(world_, out_);
+    }
+    if (ride_) {
+        ride_->beforeFrame();
+        if (ride_->done()) {
+            if (ride_->completed()) {
+                ++completedCourses_;
+                say("completed course " + std::to_string(startedCourse_) + " (" +
+                    std::to_string(completedCourses_) + " of " + std::to_string(courses_) + ")");
+            } else {
+                say("course " + std::to_string(startedCourse_) + " not completed");
+                done_ = true;
+            }
+            ride_.reset();
+        }
+        return;
+    }
+    if (world_.time().unscaledTime < waitUntil_) return;
+    if (scene == "Splash") {
+        if (press(kAgree)) say("consent: agree");
+    } else if (scene == "MainMenu") {
+        menu();
+    }
+}
+
+int runCareer(const CareerRun& run, std::ostream& out) {
+    engine::WorldConfig cfg;
+    cfg.dataDir = run.dataDir;
+    cfg.seed = run.seed;
+    if (!run.assetsDir.empty()) cfg.assetsDir = run.assetsDir;
+    auto game = makeGameWorld(std::move(cfg));
+    engine::World& world = *game;
+    if (!world.scenes().start("")) return 1;
+
+    CareerPilot pilot(world, out, run.courses);
+    constexpr float kDelta = 1.f / 60.f;
+    const auto wallStart = std::chrono::steady_clock::now();
+    long frames = 0;
+    while (!pilot.done() && world.time().unscaledTime < run.maxSeconds &&
+           (run.maxFrames < 0 || frames < run.maxFrames) && !world.platform().quitRequested) {
+        pilot.beforeFrame();
+        world.step(kDelta);
+        ++frames;
+    }
+    world.sendApplicationQuit();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (!pilot.done())
+        out << "stopped after " << frames << " frames with " << pilot.completedCourses() << " of "
+            << run.courses << " courses completed\n";
+    prefs::PrefsStore& p = world.prefs();
+    out << "career: " << keys::GtTrackNo << " " << p.GetInt(keys::GtTrackNo) << ", "
+        << keys::TotalCash << " " << p.GetInt(keys::TotalCash) << ", " << keys::Stars << " "
+        << p.GetInt(keys::Stars) << "\n";
+    out << pilotTimes(world.time().unscaledTime, wall) << "\n";
+    return pilot.completed() ? 0 : 1;
+}
