@@ -72,12 +72,18 @@ void GameManager::Start() {
 }
 
 namespace {
-// One short line for the error panel.
-std::string oneLine(const std::string& text) {
-    std::string line = text.substr(0, text.find('\n'));
+// One short line for the error panel: no file system path in front, no
+// parser's code, no second line.
+std::string oneLine(std::string text) {
+    text = text.substr(0, text.find('\n'));
+    if (const size_t colon = text.find(": "); colon != std::string::npos &&
+                                              text.substr(0, colon).find('/') != std::string::npos)
+        text = text.substr(colon + 2);
+    if (const size_t b = text.find("[json.exception."); b != std::string::npos)
+        if (const size_t e = text.find("] ", b); e != std::string::npos) text.erase(b, e + 2 - b);
     constexpr size_t kMax = 120;
-    if (line.size() > kMax) line = line.substr(0, kMax - 3) + "...";
-    return line;
+    if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
+    return text;
 }
 }  // namespace
 

@@ -111,8 +111,7 @@ void ChangePlayerInGamePlayTest::Awake() {
         spdlog::error("GamePlay: the spawner has no courses or no course spawn point");
     }
     if (!course_) {
-        spdlog::error("GamePlay: no course ('{}': {}); the bike is not spawned", courseFile_,
-                      courseError_);
+        spdlog::info("GamePlay: no course, so no bike is spawned");
         return;
     }
     if (!Players.empty() && PlayerSpawnPosition) {

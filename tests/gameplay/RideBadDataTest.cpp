@@ -260,6 +260,7 @@ TEST(CourseLoadFailure, TheRideDoesNotStartAndItsMenuButtonLeadsBack) {
         EXPECT_EQ(reason.rfind("The course could not be loaded: ", 0), 0u) << reason;
         EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
         EXPECT_LE(reason.size(), 160u);
+        EXPECT_EQ(reason.find(assets.dir.string()), std::string::npos) << reason;
         EXPECT_TRUE(log.has(spdlog::level::err, {assets.file})) << assets.file;
         for (const char* hidden : {"Canvas/GamePlayPanel", "Canvas/TutorialPanel", "Canvas/FadePanel",
                                    "Canvas/RevivalPanel"})
