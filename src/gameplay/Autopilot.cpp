@@ -210,6 +210,11 @@ void Autopilot::beforeFrame() {
         return;
     }
     if (left_) return;
+    if (!gm->rideError().empty()) {
+        out_ << "the ride cannot start: " << gm->rideError() << "\n";
+        done_ = true;
+        return;
+    }
     if (shown("Canvas/TutorialPanel")) {
         phase("tutorial");
         click("Canvas/TutorialPanel/Play");

@@ -7,6 +7,7 @@
 #include "gameplay/BikeLink.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/SaveManager.h"
+#include "gameplay/Scoring.h"
 
 void CheckPoint::Start() {
     if (BlockObject) BlockObject->SetActive(true);
@@ -29,7 +30,7 @@ void CheckPoint::playerEntered() {
         gm->TempPlayerPosition = pos;
         gm->TempPlayerRotation = rot;
         if (IsShowSavePostionPopUp && gm->SavePoistionTimer > 3.f) {
-            gm->SavePointCounter += 1;
+            gm->SavePointCounter = scoring::addSaturated(gm->SavePointCounter, 1);
             gm->ShowSavePositionPopUpFtn();
             if (SaveManager* sm = SaveManager::_instance.get()) {
                 sm->GetPostion(pos, rot);

@@ -78,23 +78,21 @@ void dress(engine::GameObject& root) {
 
 }  // namespace
 
-engine::GameObject* build(engine::World& w, const std::string& file, engine::Transform& parent) {
-    std::string err;
+engine::GameObject* build(engine::World& w, const std::string& file, engine::Transform& parent,
+                          std::string& error) {
+    error.clear();
+    engine::GameObject* root = nullptr;
     if (file.starts_with("courses/")) {
-        engine::GameObject* root = course::BuildCourse(w, file, &parent, err);
-        if (!root) {
-            spdlog::error("course '{}': {}", file, err);
-            return nullptr;
-        }
-        dress(*root);
-        return root;
+        root = course::BuildCourse(w, file, &parent, error);
+        if (root) dress(*root);
+    } else if (auto t = w.assets().load<engine::Template>(file, error)) {
+        root = w.Instantiate(*t, parent.position(), parent.rotation(), &parent);
     }
-    auto t = w.assets().load<engine::Template>(file, err);
-    if (!t) {
-        spdlog::error("course '{}': {}", file, err);
-        return nullptr;
+    if (!root) {
+        if (error.empty()) error = "it could not be built";
+        spdlog::error("course '{}' could not be loaded: {}", file, error);
     }
-    return w.Instantiate(*t, parent.position(), parent.rotation(), &parent);
+    return root;
 }
 
 }  // namespace courselink

@@ -7,8 +7,9 @@
 
 namespace courselink {
 
-// The course's root object, placed at the parent's pose as its child; null
-// (and a log line) when the file cannot be built.
-engine::GameObject* build(engine::World& w, const std::string& file, engine::Transform& parent);
+// The course's root object, placed at the parent's pose as its child; null,
+// a log line naming the file and the reason in `error` when it cannot be built.
+engine::GameObject* build(engine::World& w, const std::string& file, engine::Transform& parent,
+                          std::string& error);
 
 }  // namespace courselink

@@ -4,6 +4,7 @@
 #include "gameplay/GameManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <spdlog/spdlog.h>
@@ -17,6 +18,7 @@
 #include "gameplay/AdStandIn.h"
 #include "gameplay/BikeLink.h"
 #include "gameplay/SaveManager.h"
+#include "gameplay/Spawner.h"
 #include "prefs/PrefsStore.h"
 #include "render/FollowCamera.h"
 #include "gameplay/SceneAccess.h"
@@ -34,6 +36,7 @@ void GameManager::Start() {
     VideoStr.clear();
     SavePointCounter = 0;
     IsGamePause = IsLevelStart = IsLevelComplete = IsLevelFail = IsShowPostionIndicator = false;
+    if (refuseRide()) return;
 
     if (engine::Component* v = bikelink::findVehicle(world())) {
         PlyScript = v;
@@ -68,6 +71,63 @@ void GameManager::Start() {
     followBike();
 }
 
+namespace {
+// One short line for the error panel: no file system path in front, no
+// parser's code, no second line.
+std::string oneLine(std::string text) {
+    text = text.substr(0, text.find('\n'));
+    if (const size_t colon = text.find(": "); colon != std::string::npos &&
+                                              text.substr(0, colon).find('/') != std::string::npos)
+        text = text.substr(colon + 2);
+    if (const size_t b = text.find("[json.exception."); b != std::string::npos)
+        if (const size_t e = text.find("] ", b); e != std::string::npos) text.erase(b, e + 2 - b);
+    constexpr size_t kMax = 120;
+    if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
+    return text;
+}
+}  // namespace
+
+bool GameManager::refuseRide() {
+    const auto* spawner = world().FindObjectOfType<ChangePlayerInGamePlayTest>();
+    if (!spawner) rideError_ = "the ride has no course spawner";
+    else if (!spawner->spawnedCourse()) rideError_ = spawner->courseError();
+    if (rideError_.empty()) {
+        fallFloorY_ = spawner->area().floorY;
+        return false;
+    }
+    spdlog::error("GamePlay: the ride cannot start: course '{}': {}",
+                  spawner ? spawner->courseFile() : std::string(), rideError_);
+    // Nothing to ride: only the error and the way back to the menu. The
+    // timer, the tutorial and the saved position stay untouched.
+    GameTime::setTimeScale(1.f);
+    for (auto* panel : {&GamePlayPanel, &TutorialPanel, &PausePanel, &FadePanel, &CompletePanel,
+                        &RevivalPanel, &FireworksPanel, &SavePositionPopUp, &PositionIndicatorObj})
+        show(*panel, false);
+    if (engine::Component* v = bikelink::findVehicle(world())) bikelink::setFrozen(*v, true);
+    engine::GameObject* panel = world().FindByPath("Canvas/CourseErrorPanel");
+    if (!panel) {
+        spdlog::error("GamePlay: the scene has no course error panel");
+        return true;
+    }
+    panel->SetActive(true);
+    if (engine::GameObject* r = world().FindByPath("Canvas/CourseErrorPanel/Reason"))
+        if (auto* t = r->GetComponent<ui::Text>())
+            t->text = "The course could not be loaded: " + oneLine(rideError_);
+    return true;
+}
+
+void GameManager::catchLostBike() {
+    // A bike that slipped past the catch volume, or whose position is no
+    // number any more, has fallen just as if it had dropped into it.
+    if (!PlayerTransform || fallOffRunning_ || IsLevelComplete || IsLevelFail) return;
+    const engine::Vec3 p = PlayerTransform->transform().position();
+    const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    if (finite && p.y >= fallFloorY_) return;
+    spdlog::warn("GamePlay: the bike is at ({}, {}, {}), below the catch volume; it has fallen",
+                 p.x, p.y, p.z);
+    OnButtonFade();
+}
+
 void GameManager::followBike() {
     // The riding camera chases the bike the spawner placed.
     if (!PlayerCamera) return;
@@ -84,6 +144,7 @@ void GameManager::Update() {
         IsRewardedVideo = false;
     }
     CalculateHiddenTime();
+    catchLostBike();
 }
 
 void GameManager::CalculateHiddenTime() {
@@ -157,6 +218,7 @@ void GameManager::OnButtonRateUs() {
 }
 
 void GameManager::OnButtonLetsPlay() {
+    if (!rideError_.empty()) return;  // nothing to ride
     if (IsShowPostionIndicator) {
         show(PositionIndicatorObj, false);
         show(PositionIndicatorObj, true);

@@ -3,6 +3,7 @@
 // flags the other gameplay components read, the level timer, pause, the
 // fall-off fade and revival offer, the fireworks, completion and failure
 // with their bonuses, and the ways out of the scene (restart, home, next).
+#include <limits>
 #include <string>
 
 #include "engine/Component.h"
@@ -101,6 +102,8 @@ public:
 
     // True while a fall-off (fade, offer, fade back) is under way.
     bool fallOffRunning() const { return fallOffRunning_; }
+    // Why this ride could not start (its course did not load); empty when it did.
+    const std::string& rideError() const { return rideError_; }
 
 private:
     void SelectControlFtn();
@@ -116,6 +119,8 @@ private:
     void setSprite(ui::Button* b, const std::string& sprite);
     void writeFade();
     void followBike();
+    bool refuseRide();
+    void catchLostBike();
 
     engine::Routine LoadScene(std::string str);
     engine::Routine HidePostionIndicator();
@@ -128,4 +133,7 @@ private:
 
     bool fallOffRunning_ = false;
     bool paidOut_ = false;  // the run's bonus has been credited
+    std::string rideError_;
+    // Below this the bike has missed the catch volume: it counts as a fall.
+    float fallFloorY_ = -std::numeric_limits<float>::infinity();
 };

@@ -26,7 +26,7 @@ void GameManager::writeFade() {
 void GameManager::OnButtonFade() {
     // One fall-off at a time: a second entry into the catch volume while the
     // screen is fading or the offer is open changes nothing.
-    if (fallOffRunning_) return;
+    if (fallOffRunning_ || !rideError_.empty()) return;
     // Past the finish the run cannot fail any more: a bike that rolls off the
     // course after it keeps its result.
     if (IsLevelComplete) {

@@ -62,7 +62,7 @@ void GameManager::LevelComplete() {
     show(CompletePanel, true);
     lowerMusic();
 
-    store().SetInt(keys::Stars, store().GetInt(keys::Stars) + 10);
+    store().SetInt(keys::Stars, scoring::addSaturated(store().GetInt(keys::Stars), 10));
     const int unlocked = store().GetInt(keys::GtTrackNo);
     if (unlocked <= 15 && store().GetInt(keys::LevelNumber) == unlocked) {
         spdlog::info(" LEVEL PREF SAVE");
@@ -118,10 +118,7 @@ void GameManager::leaveToMenuAfterResult() {
 
 namespace {
 // Cash can only grow so far; a payout never wraps the balance round.
-int addCash(int cash, long long add) {
-    const long long sum = static_cast<long long>(cash) + add;
-    return sum > INT32_MAX ? INT32_MAX : static_cast<int>(sum);
-}
+int addCash(int cash, long long add) { return scoring::addSaturated(cash, add); }
 }  // namespace
 
 void GameManager::OnButtonNext() {

@@ -1,6 +1,7 @@
 #include "gameplay/ResultSequence.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <spdlog/spdlog.h>
 
@@ -62,8 +63,10 @@ void HandleCompleteAnim::OnEnable() {
         spdlog::warn("result panel: no run controller in the scene");
         return;
     }
-    // The count-up and the record use the run's level time.
-    TestTime = gm->HiddenTimer;
+    // The count-up and the record use the run's level time; one that is no
+    // time at all counts up from and to 0.
+    TestTime = std::isfinite(gm->HiddenTimer) && gm->HiddenTimer > 0.f ? gm->HiddenTimer : 0.f;
+    counted_ = false;
     ShowTitleText();
     TickTimer = 0.f;
     TimerCounter = 0.f;
@@ -100,7 +103,15 @@ void HandleCompleteAnim::TimeRecordPref() {
         return;
     }
     const std::string key = keys::withNumber(keys::TimeRecord, store().GetInt(keys::LevelNumber));
-    if (store().HasKey(key) && store().GetFloat(key) <= TestTime) {
+    // Only a real time is a record; a stored one that is not counts as none.
+    const float stored = store().GetFloat(key);
+    const bool haveRecord = store().HasKey(key) && std::isfinite(stored) && stored > 0.f;
+    if (store().HasKey(key) && !haveRecord)
+        spdlog::warn("result panel: the stored time record {} of '{}' is not a time; ignored", stored,
+                     key);
+    if (!(TestTime > 0.f)) {
+        show(RecordImg, false);
+    } else if (haveRecord && stored <= TestTime) {
         show(RecordImg, false);
     } else {
         store().SetFloat(key, TestTime);
@@ -111,7 +122,13 @@ void HandleCompleteAnim::TimeRecordPref() {
 void HandleCompleteAnim::Update() { UpdateTimer(); }
 
 void HandleCompleteAnim::UpdateTimer() {
-    if (!isCounter || !(TimerCounter < TestTime)) return;
+    if (!isCounter || counted_) return;
+    if (!(TimerCounter < TestTime)) {
+        // Nothing to count (a time of 0): the count-up ends at once.
+        counted_ = true;
+        StartCoroutine("SetTrigger", SetTrigger(0.f));
+        return;
+    }
     if (TickTimer < GameTime::time()) {
         TickTimer = GameTime::time() + 0.1f;
         if (AdSource) AdSource->PlayOneShot(CounterTick, 1.f);
@@ -120,7 +137,10 @@ void HandleCompleteAnim::UpdateTimer() {
     TimerCounter = std::min(TestTime, TimerCounter + step);
     tempTime = TimerCounter;
     if (CounterText) CounterText->text = numfmt::minutesSeconds(tempTime);
-    if (TimerCounter == TestTime) StartCoroutine("SetTrigger", SetTrigger(0.f));
+    if (TimerCounter == TestTime) {
+        counted_ = true;
+        StartCoroutine("SetTrigger", SetTrigger(0.f));
+    }
 }
 
 engine::Routine HandleCompleteAnim::SetTrigger(float time) {

@@ -68,6 +68,7 @@ private:
     void UpdateTimer();
     engine::Routine SetTrigger(float time);
     engine::Routine revealNextButton();
+    bool counted_ = false;  // the count-up has reached the level time
 };
 
 // Diamonds that fly one after another from StartPoint to EndPoint.

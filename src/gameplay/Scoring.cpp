@@ -1,10 +1,22 @@
 #include "gameplay/Scoring.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace scoring {
+
+int addSaturated(int count, long long add) {
+    constexpr long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    // Both terms are within +-2^62 after the clamp, so the sum cannot overflow.
+    const long long sum = static_cast<long long>(count) + std::clamp(add, 4 * lo, 4 * hi);
+    return static_cast<int>(std::clamp(sum, lo, hi));
+}
 
 Bonuses compute(Outcome outcome, float levelSeconds, int saveCount, Bonuses b, const Draw& draw) {
     const float m = levelSeconds / 60.f;
-    const int c = saveCount;
+    // A run saves at most once per checkpoint; the clamp only keeps a bad
+    // count from overflowing the products below.
+    const int c = std::clamp(saveCount, 0, 1'000'000);
     if (outcome == Outcome::Completed) {
         if (m < 5) b.time = draw(300, 400);
         else if (m < 7) b.time = draw(200, 300);

@@ -11,6 +11,10 @@ struct Bonuses {
     int total() const { return time + stunt + savePoint + airTime; }
 };
 
+// A stored count (cash, stars) plus an amount, held within the int range
+// instead of wrapping round.
+int addSaturated(int count, long long add);
+
 // A whole number drawn from [lo, hi).
 using Draw = std::function<int(int lo, int hi)>;
 

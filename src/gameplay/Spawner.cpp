@@ -1,5 +1,9 @@
 #include "gameplay/Spawner.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include <spdlog/spdlog.h>
 
 #include "engine/Random.h"
@@ -8,6 +12,8 @@
 #include "engine/World.h"
 #include "foundation/GameMusicSetter.h"
 #include "foundation/PrefKeys.h"
+#include "physics/Collider.h"
+#include "gameplay/CheckPoint.h"
 #include "gameplay/CourseLink.h"
 #include "gameplay/GameManager.h"
 #include "prefs/PrefsStore.h"
@@ -28,6 +34,55 @@ int checkedIndex(int stored, size_t count, const char* what) {
 }
 }  // namespace
 
+bool RideArea::contains(const engine::Vec3& p) const {
+    for (int i = 0; i < 3; ++i)
+        if (!(p[i] >= min[i] && p[i] <= max[i])) return false;  // NaN fails too
+    return true;
+}
+
+namespace {
+
+// Room around the built course that still counts as on it: a jump's arc, a
+// bike thrown off a ramp.
+constexpr float kAreaMargin = 100.f;
+
+// How far an object's box collider reaches from its position.
+float reach(const engine::GameObject& go) {
+    const auto* box = go.GetComponent<physics::BoxCollider>();
+    if (!box) return 0.f;
+    const engine::Vec3 s = go.transform().lossyScale();
+    return glm::length(box->size * glm::abs(s)) * 0.5f + glm::length(box->center * glm::abs(s));
+}
+
+void grow(engine::Vec3& lo, engine::Vec3& hi, const engine::GameObject& go) {
+    const engine::Vec3 p = go.transform().position();
+    const float r = reach(go);
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(r)) {
+        lo = glm::min(lo, p - engine::Vec3(r));
+        hi = glm::max(hi, p + engine::Vec3(r));
+    }
+    for (engine::Transform* t : go.transform().children()) grow(lo, hi, t->gameObject());
+}
+
+RideArea measure(engine::GameObject& course, const engine::Vec3& spawn) {
+    RideArea a;
+    engine::Vec3 lo = spawn, hi = spawn;
+    grow(lo, hi, course);
+    a.min = lo - engine::Vec3(kAreaMargin);
+    a.max = hi + engine::Vec3(kAreaMargin);
+    a.floorY = a.min.y;
+    float floor = std::numeric_limits<float>::infinity();
+    for (InVisibleGround* g : course.GetComponentsInChildren<InVisibleGround>(true)) {
+        const engine::GameObject& go = g->gameObject();
+        floor = std::min(floor, go.transform().position().y - reach(go));
+    }
+    if (std::isfinite(floor)) a.floorY = floor;
+    a.checkpoints = static_cast<int>(course.GetComponentsInChildren<CheckPoint>(true).size());
+    return a;
+}
+
+}  // namespace
+
 void ChangePlayerInGamePlayTest::Awake() {
     // What the bike's drift step asks of the ride.
     vehicle_kit::VehicleController::currentBikeNumber = [] { return PlayerNumber; };
@@ -38,6 +93,27 @@ void ChangePlayerInGamePlayTest::Awake() {
     auto& store = world().prefs();
     PlayerNumber = store.GetInt(keys::BikeCostume);
     LevelNumber = store.GetInt(keys::LevelNumber);
+    // The course first: without one there is nothing to ride, and a bike
+    // spawned over nothing would only fall.
+    if (!Levels.empty() && LevelSpawnPosition) {
+        LevelNumber = checkedIndex(LevelNumber, Levels.size(), "course");
+        courseFile_ = Levels[static_cast<size_t>(LevelNumber)];
+        course_ = courselink::build(world(), courseFile_, LevelSpawnPosition->transform(),
+                                    courseError_);
+        if (course_) {
+            course_->SetActive(true);
+            courseError_.clear();
+        } else if (courseError_.empty()) {
+            courseError_ = "the course could not be built";
+        }
+    } else {
+        courseError_ = "the ride has no courses or no place for one";
+        spdlog::error("GamePlay: the spawner has no courses or no course spawn point");
+    }
+    if (!course_) {
+        spdlog::info("GamePlay: no course, so no bike is spawned");
+        return;
+    }
     if (!Players.empty() && PlayerSpawnPosition) {
         PlayerNumber = checkedIndex(PlayerNumber, Players.size(), "bike");
         const auto& bike = Players[static_cast<size_t>(PlayerNumber)];
@@ -50,14 +126,8 @@ void ChangePlayerInGamePlayTest::Awake() {
     } else {
         spdlog::error("GamePlay: the spawner has no bikes or no spawn point");
     }
-    if (!Levels.empty() && LevelSpawnPosition) {
-        LevelNumber = checkedIndex(LevelNumber, Levels.size(), "course");
-        course_ = courselink::build(world(), Levels[static_cast<size_t>(LevelNumber)],
-                                    LevelSpawnPosition->transform());
-        if (course_) course_->SetActive(true);
-    } else {
-        spdlog::error("GamePlay: the spawner has no courses or no course spawn point");
-    }
+    area_ = measure(*course_, PlayerSpawnPosition ? PlayerSpawnPosition->transform().position()
+                                                  : LevelSpawnPosition->transform().position());
 }
 
 void ChangePlayerInGamePlayTest::Start() {

@@ -6,8 +6,19 @@
 
 #include "engine/Assets.h"
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 #include "render/Material.h"
+
+// Where a ride can be: the built course's extent with a margin, the lowest
+// point a bike can be at before it counts as fallen, and the number of
+// checkpoints the course carries.
+struct RideArea {
+    engine::Vec3 min{0.f}, max{0.f};
+    float floorY = 0.f;  // the bottom of the catch volume (or of the extent)
+    int checkpoints = 0;
+    bool contains(const engine::Vec3& p) const;
+};
 
 class ChangePlayerInGamePlayTest : public engine::Component {
 public:
@@ -34,6 +45,11 @@ public:
 
     engine::GameObject* spawnedBike() const { return bike_.get(); }
     engine::GameObject* spawnedCourse() const { return course_.get(); }
+    // Why no course was built (empty when it was), and the file it came from.
+    const std::string& courseError() const { return courseError_; }
+    const std::string& courseFile() const { return courseFile_; }
+    // Only meaningful when a course was built.
+    const RideArea& area() const { return area_; }
 
 private:
     void ChangeMusicAccordingToLevel();
@@ -42,6 +58,9 @@ private:
 
     engine::Ref<engine::GameObject> bike_;
     engine::Ref<engine::GameObject> course_;
+    std::string courseError_;
+    std::string courseFile_;
+    RideArea area_;
 };
 
 // Gives its scene a random sky when the scene starts.

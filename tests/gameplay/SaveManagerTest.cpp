@@ -74,6 +74,9 @@ TEST(SaveManager, BadOrPartialRecordsLeaveTheFieldsAsTheyWere) {
         {R"({"CheckPointCounter": -1})", true, keep, 3, 42.5f},
         {R"({"CheckPointCounter": 99999999999})", true, keep, 3, 42.5f},
         {R"({"LevelTime": 1e300})", true, keep, 3, 42.5f},
+        {R"({"LevelTime": -0.5})", true, keep, 3, 42.5f},
+        {R"({"LevelTime": 86400.5})", true, keep, 3, 42.5f},
+        {R"({"LevelTime": 86400})", true, keep, 3, 86400.f},
         {R"({"CheckPointCounter": 8, "extra": [1, 2]})", true, keep, 8, 42.5f},
     };
     for (const auto& c : cases) {
