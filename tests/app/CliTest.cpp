@@ -64,7 +64,7 @@ TEST_F(Cli, HeadlessRunsTheGivenFramesAndReportsTime) {
     const std::string assets = std::string(" --assets-dir ") + TEST_ASSETS_DIR;
     auto r = run("--headless --frames 120 --scene Plain" + assets + dd());
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("ran 120 frames: 2 simulated seconds"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ran 120 frames: simulated 2.00 s, wall-clock "), std::string::npos) << r.out;
     auto bad = run("--headless --frames 5 --scene NoSuchScene" + assets + dd());
     EXPECT_NE(bad.code, 0);
     EXPECT_NE(bad.out.find("NoSuchScene"), std::string::npos) << bad.out;
