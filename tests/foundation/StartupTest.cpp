@@ -131,6 +131,24 @@ TEST(Startup, AgreeingAgainAfterWithdrawingKeepsTheFirstAdvertisingObject) {
     EXPECT_EQ(AdStandIn::instance.get(), first);
 }
 
+// The ride brings an advertising object of its own (so that it can be played
+// on its own); entered from the menu, only that object goes.
+TEST(Startup, TheRideEnteredFromTheMenuKeepsTheAdvertisingObjectOfTheSplash) {
+    Splash s;
+    s.h.prefs().SetInt(keys::PPStr, 1);
+    s.start();
+    ASSERT_TRUE(s.h.runUntil([&] { return s.scene() == "MainMenu"; }, 2.f));
+    AdStandIn* first = AdStandIn::instance.get();
+    ASSERT_NE(first, nullptr);
+    engine::SceneManager::LoadScene("GamePlay");
+    s.h.frames(2);
+    ASSERT_EQ(s.scene(), "GamePlay");
+    EXPECT_EQ(AdStandIn::instance.get(), first);
+    EXPECT_EQ(s.h.world().FindObjectsOfType<AdStandIn>(true).size(), 1u);
+    EXPECT_EQ(sceneAdObject(s.h.world()), nullptr);
+    EXPECT_TRUE(s.h.active("GameManager"));
+}
+
 // The loader screens live in small scenes of the test assets, beside a
 // stand-in "MainMenu".
 Harness::Options loaderOptions() {
