@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "foundation/CoroutineCondition.h"
 #include "foundation/CoroutineDelay.h"
+#include "foundation/SingleCopy.h"
 
 std::vector<std::function<void()>> CoroutineHandler::updator;
 engine::Ref<CoroutineHandler> CoroutineHandler::s_instance;
@@ -33,25 +34,21 @@ engine::RoutineHandle startOn(engine::Component* obj, engine::Routine r) {
 CoroutineHandler& CoroutineHandler::Instance() {
     if (CoroutineHandler* h = s_instance.get()) return *h;
     engine::World& w = engine::World::current();
-    if (auto* found = w.FindObjectOfType<CoroutineHandler>(true)) {
+    // A host that a scene brought along but that has not woken (its object
+    // is inactive) is woken; one already on its way out does not count.
+    for (CoroutineHandler* found : w.FindObjectsOfType<CoroutineHandler>(true)) {
+        if (found->gameObject().pendingDestroy()) continue;
         if (!found->gameObject().activeInHierarchy()) found->gameObject().SetActive(true);
-        s_instance = found;
-        w.DontDestroyOnLoad(&found->gameObject());
-        return *found;
+        if (keepSingleCopy(s_instance, *found, DuplicateRemoval::ObjectAtEndOfFrame)) return *found;
     }
     engine::GameObject* go = w.CreateGameObject("CoroutineHandler");
     auto* h = go->AddComponent<CoroutineHandler>();  // Awake registers it
-    if (!s_instance) s_instance = h;
-    return *s_instance;
+    keepSingleCopy(s_instance, *h, DuplicateRemoval::ObjectAtEndOfFrame);
+    return *h;
 }
 
 void CoroutineHandler::Awake() {
-    if (CoroutineHandler* other = s_instance.get(); other && other != this) {
-        world().Destroy(&gameObject());
-        return;
-    }
-    s_instance = this;
-    world().DontDestroyOnLoad(&gameObject());
+    keepSingleCopy(s_instance, *this, DuplicateRemoval::ObjectAtEndOfFrame);
 }
 
 void CoroutineHandler::Update() {

@@ -3,7 +3,10 @@
 #include "engine/Registry.h"
 #include "foundation/CoroutineHandler.h"
 #include "foundation/GameMusicSetter.h"
+#include "foundation/LoadMenu.h"
+#include "foundation/LoadSceneAsync.h"
 #include "foundation/fadeInOut.h"
+#include "foundation/splashManager.h"
 
 void registerFoundationTypes(engine::Registry& reg) {
     reg.add<fadeInOut>("fadeInOut")
@@ -13,6 +16,18 @@ void registerFoundationTypes(engine::Registry& reg) {
         .op("FadeIn", &fadeInOut::FadeIn)
         .op("FadeOut", &fadeInOut::FadeOut);
     reg.add<CoroutineHandler>("CoroutineHandler");
+    reg.add<LoadMenu>("LoadMenu")
+        .field("LoadingTextObj", &LoadMenu::LoadingTextObj)
+        .field("PrivacyPanel", &LoadMenu::PrivacyPanel)
+        .field("AdsmanagerObj", &LoadMenu::AdsmanagerObj)
+        .field("LoadingTime", &LoadMenu::LoadingTime)
+        .op("OnButtonAgreed", &LoadMenu::OnButtonAgreed);
+    reg.add<splashManager>("splashManager").op("loadMainMmenu", &splashManager::loadMainMmenu);
+    reg.add<LoadSceneAsync>("LoadSceneAsync")
+        .field("isload", &LoadSceneAsync::isload)
+        .field("LoadTime", &LoadSceneAsync::LoadTime)
+        .op("LoadMenu", &LoadSceneAsync::LoadMenu)
+        .op("Wait", &LoadSceneAsync::Wait);
     using G = GameMusicSetter;
     reg.add<G>("GameMusicSetter")
         .field("myAudio", &G::myAudio)

@@ -7,6 +7,7 @@
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "foundation/PrefKeys.h"
+#include "foundation/SingleCopy.h"
 #include "prefs/PrefsStore.h"
 
 engine::Ref<GameMusicSetter> GameMusicSetter::instance;
@@ -29,14 +30,9 @@ void GameMusicSetter::Start() {
     }
     world().platform().setSleepTimeout(engine::PlatformServices::kSleepNever);
 
-    if (GameMusicSetter* first = instance.get(); first && first != this) {
-        // A second director arrived with a reloaded scene: it goes at once.
-        world().DestroyImmediate(&gameObject());
-        return;
-    }
-    instance = this;
+    // A second director that arrived with a reloaded scene goes at once.
+    if (!keepSingleCopy(instance, *this, DuplicateRemoval::ObjectAtOnce)) return;
     myAudio = gameObject().GetComponent<audio::AudioSource>();
-    world().DontDestroyOnLoad(&gameObject());
 }
 
 void GameMusicSetter::FixedUpdate() {

@@ -5,11 +5,19 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/World.h"
+#include "foundation/SingleCopy.h"
 #include "gameplay/GameManager.h"
 
 engine::Ref<AdStandIn> AdStandIn::instance;
 
-void AdStandIn::Awake() { instance = this; }
+void AdStandIn::Awake() {
+    // A second advertising object (a reloaded scene brought it) goes at the
+    // end of this frame and never starts.
+    keepSingleCopy(instance, *this, DuplicateRemoval::ObjectAtEndOfFrame);
+}
+
+void AdStandIn::Start() { world().platform().setTargetFrameRate(kTargetFrameRate); }
 
 void AdStandIn::OnDestroy() {
     if (instance == this) instance.reset();

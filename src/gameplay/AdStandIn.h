@@ -4,6 +4,9 @@
 // by a setting. A granted reward reaches the run controller on the next
 // frame, never inside the call that asked for it.
 //
+// It is a persistent service: one copy, kept across scene loads (see
+// foundation/SingleCopy.h); the one that starts sets the frame rate to 60.
+//
 // The setting: the field `grantVideos` of the scene, overridden by the
 // environment variable STUNTBIKE_REWARDED_VIDEO ("grant" or "refuse").
 #include <string>
@@ -15,6 +18,7 @@
 class AdStandIn : public engine::Component {
 public:
     static engine::Ref<AdStandIn> instance;
+    static constexpr int kTargetFrameRate = 60;
 
     bool grantVideos = true;
     int videosShown = 0;     // rewarded videos granted
@@ -22,6 +26,7 @@ public:
     int interstitials = 0;   // interstitial requests
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     void Inter();
