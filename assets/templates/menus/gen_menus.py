@@ -77,13 +77,13 @@ def btn(name, pos, size, caption, on_click, color=STEP, font=26, extra=None, act
     return obj(name, [rect(pos, size), image(color), button(on_click)], kids, active)
 
 
-def lock(size, active=True):
-    """A dark veil over a button with a padlock in the middle."""
-    w, h = size
-    return obj("Lock", [rect(stretch=True), image([0.02, 0.03, 0.05, 0.72], raycast=False)], [
-        obj("Shackle", [rect((0, 12), (34, 34)), image(SOFT, "shape:ring", raycast=False)]),
-        obj("Body", [rect((0, -8), (46, 34)), image(GOLD, raycast=False)], [
-            obj("Hole", [rect((0, 2), (8, 12)), image([0.2, 0.15, 0.05, 1], "shape:circle", raycast=False)])]),
+def lock(at=(0, 0), k=1.0, active=True):
+    """A dark veil over a button with a padlock centred at `at`, scaled by k."""
+    x, y = at
+    return obj("Lock", [rect(stretch=True), image([0.02, 0.03, 0.05, 0.55], raycast=False)], [
+        obj("Shackle", [rect((x, y + 12 * k), (34 * k, 34 * k)), image(SOFT, "shape:ring", raycast=False)]),
+        obj("Body", [rect((x, y - 8 * k), (46 * k, 34 * k)), image(GOLD, raycast=False)], [
+            obj("Hole", [rect((0, 2 * k), (8 * k, 12 * k)), image([0.2, 0.15, 0.05, 1], "shape:circle", raycast=False)])]),
     ], active)
 
 
@@ -180,7 +180,7 @@ def career_pane():
             {"call": "mainSceneHandler.openCareerDlg", "arg": n}])], [
             obj("Caption", [rect((0, 40), (w - 10, 30)), text("COURSE", 18, SOFT)]),
             obj("Number", [rect((0, -10), (w - 10, 70)), text(str(n), 52)]),
-            lock((w, h), active=(n > 1)),
+            lock((w / 2 - 30, -h / 2 + 30), 0.8, active=(n > 1)),
         ]))
         locks.append(f"Levels/Level{n}/Lock")
     return root("CareerPane", [image(BACKDROP, None),
@@ -206,7 +206,7 @@ def season_list():
             obj("Shade", [rect(stretch=True), image([0, 0, 0, 0.35], raycast=False)]),
             obj("Caption", [rect((0, 45), (w - 20, 50)), text(f"SEASON {n}", 38)]),
             obj("Track", [rect((0, -25), (w - 20, 40)), text(TRACK_NAMES[n - 1], 26, GOLD)]),
-            lock((w, h), active=(n > 1)),
+            lock((w / 2 - 40, h / 2 - 44), 1.0, active=(n > 1)),
         ]))
         locks.append(f"Seasons/Season{n}/Lock")
     return root("SeasonList", [image(BACKDROP, None),
@@ -259,7 +259,7 @@ def loading_card():
 
     return root("LoadingCard", [image(BACKDROP, None), comp], [
         obj("Picture", [rect((0, 70), (1000, 400)), image([0.45, 0.55, 0.75, 1], SEASON_PICTURES[0], raycast=False)]),
-        obj("Veil", [rect((0, 70), (1000, 400)), image([0, 0, 0, 0.35], raycast=False)]),
+        obj("Veil", [rect((0, 70), (1000, 400)), image([0.03, 0.05, 0.1, 0.6], raycast=False)]),
         obj("Titles", [rect((0, 200), (960, 70))], titles),
         obj("Badges", [rect((0, 110), (240, 60))], [
             badge("Easy", "EASY", GREEN), badge("Medium", "MEDIUM", ORANGE), badge("Hard", "HARD", [0.85, 0.2, 0.2, 1])]),
