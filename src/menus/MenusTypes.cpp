@@ -3,13 +3,129 @@
 #include "engine/Registry.h"
 #include "menus/LevelSelectPanel.h"
 #include "menus/LodTrackSel.h"
+#include "menus/MainMenu.h"
 #include "menus/askPanel.h"
+#include "menus/mainSceneHandler.h"
 #include "menus/seasonLoading.h"
 #include "menus/seasonLockUnLock.h"
 #include "menus/selController.h"
 
 void registerMenusTypes(engine::Registry& reg) {
     // ---- hub and main menu ----
+    {
+        using H = mainSceneHandler;
+        reg.add<H>("mainSceneHandler")
+            .field("MainMenuPanel", &H::MainMenuPanel)
+            .field("CarSelectionPanel", &H::CarSelectionPanel)
+            .field("garageObjs", &H::garageObjs)
+            .field("noVideoMsg", &H::noVideoMsg)
+            .field("helpDlg", &H::helpDlg)
+            .field("controlPanel", &H::controlPanel)
+            .field("rewardClaim", &H::rewardClaim)
+            .field("settingPanel", &H::settingPanel)
+            .field("PrivacyPanel", &H::PrivacyPanel)
+            .field("RateUsPanel", &H::RateUsPanel)
+            .field("backImg", &H::backImg)
+            .field("isFromMainMenu", &H::isFromMainMenu)
+            .field("isFromStore", &H::isFromStore)
+            .field("isfromSeason", &H::isfromSeason)
+            .field("cashText", &H::cashText)
+            .field("rewardCashText", &H::rewardCashText)
+            .field("QuitBtnObj", &H::QuitBtnObj)
+            .field("MenuSoundOnBtn", &H::MenuSoundOnBtn)
+            .field("MenuMusicOnBtn", &H::MenuMusicOnBtn)
+            .field("SettingSoundBtn", &H::SettingSoundBtn)
+            .field("SettingMusicBtn", &H::SettingMusicBtn)
+            .field("SettingControlBtn", &H::SettingControlBtn)
+            .field("SettingQualityBtn", &H::SettingQualityBtn)
+            .field("TopBarGiftBtn", &H::TopBarGiftBtn)
+            .field("MenuSoundOnSp", &H::MenuSoundOnSp)
+            .field("MenuSoundOffSp", &H::MenuSoundOffSp)
+            .field("MenuMusicOnSp", &H::MenuMusicOnSp)
+            .field("MenuMusicOffSp", &H::MenuMusicOffSp)
+            .field("SettingSoundOnSp", &H::SettingSoundOnSp)
+            .field("SettingSoundOffSp", &H::SettingSoundOffSp)
+            .field("SettingMusicOnSp", &H::SettingMusicOnSp)
+            .field("SettingMusicOffSp", &H::SettingMusicOffSp)
+            .field("SettingControlBtnSp", &H::SettingControlBtnSp)
+            .field("SettingControlTiltSp", &H::SettingControlTiltSp)
+            .field("TopBarGiftSpBlue", &H::TopBarGiftSpBlue)
+            .field("TopBarGiftSpBlack", &H::TopBarGiftSpBlack)
+            // screens
+            .op("activeMenu", &H::activeMenu)
+            .op("activeLodtracks", &H::activeLodtracks)
+            .op("activeGarageBike", &H::activeGarageBike)
+            .op("activeGarageDirect", &H::activeGarageDirect)
+            .op("activeGaragePlayer", &H::activeGaragePlayer)
+            .op("activeCareerPane", &H::activeCareerPane)
+            .op("activeSeasonPanel", &H::activeSeasonPanel)
+            .op("activeAskPanel", &H::activeAskPanel)
+            .op("helpDlgOpen", &H::helpDlgOpen)
+            .op("helpDlgClose", &H::helpDlgClose)
+            // dialogs and services
+            .op("rewardedVideoWatched", &H::rewardedVideoWatched)
+            .op("closeRewardClaim", &H::closeRewardClaim)
+            .op("noVideoFtn", &H::noVideoFtn)
+            .op("closeNovideo", &H::closeNovideo)
+            .op("OnButtonFreeGift", &H::OnButtonFreeGift)
+            .op("OnButtonRateUs", &H::OnButtonRateUs)
+            .op("ShortAds", &H::ShortAds)
+            .op("gameAd", &H::gameAd)
+            .op("OpenCross", &H::OpenCross)
+            .op("CloseCros", &H::CloseCros)
+            .op("escapeClickMain", &H::escapeClickMain)
+            // mode entries
+            .op("testRide", &H::testRide)
+            .op("timeTrial", &H::timeTrial)
+            .op("quickRace", &H::quickRace)
+            .op("knockOut", &H::knockOut)
+            .op("openCareerDlg", &H::openCareerDlg)
+            .op("championShip", &H::championShip)
+            .op("setLODftn", &H::setLODftn)
+            // settings
+            .op("opensetting", &H::opensetting)
+            .op("crossContinue", &H::crossContinue)
+            .op("soundOnOff", &H::soundOnOff)
+            .op("musicOnOff", &H::musicOnOff)
+            .op("soundMusicBtns", &H::soundMusicBtns)
+            .op("OnButtonMenuSound", &H::OnButtonMenuSound)
+            .op("OnButtonMenuMusic", &H::OnButtonMenuMusic)
+            .op("MenuSoundFtn", &H::MenuSoundFtn)
+            .op("MenuMusicFtn", &H::MenuMusicFtn)
+            .op("CheckMuneMusicAndSoundBtn", &H::CheckMuneMusicAndSoundBtn)
+            .op("CheckAudioListner", &H::CheckAudioListner)
+            .op("OnButtonQualitySetting", &H::OnButtonQualitySetting)
+            .op("OnButtonChnageControl", &H::OnButtonChnageControl)
+            .op("controlSelCheck", &H::controlSelCheck)
+            .op("controlDlgOpen", &H::controlDlgOpen)
+            .op("controlDlgClose", &H::controlDlgClose)
+            .op("OnBtnPrivcyPolicy", &H::OnBtnPrivcyPolicy)
+            .op("OnBtnDiscardPrivacyPolicy", &H::OnBtnDiscardPrivacyPolicy);
+
+        using M = MainMenu;
+        reg.add<M>("MainMenu")
+            .field("quitPanel", &M::quitPanel)
+            .field("profilePanel", &M::profilePanel)
+            .field("loginPanel", &M::loginPanel)
+            .field("careerDlg", &M::careerDlg)
+            .op("openQuit", &M::openQuit)
+            .op("quitNo", &M::quitNo)
+            .op("quitYes", &M::quitYes)
+            .op("helpOpen", &M::helpOpen)
+            .op("helpClose", &M::helpClose)
+            .op("RateUsBtn", &M::RateUsBtn)
+            .op("tryIt", &M::tryIt)
+            .op("shareBtnFtn", &M::shareBtnFtn)
+            .op("driveAssistOpen", &M::driveAssistOpen)
+            .op("driveAssistClose", &M::driveAssistClose)
+            .op("activeStore", &M::activeStore)
+            .op("escapeClick", &M::escapeClick)
+            .op("careerOpen", &M::careerOpen)
+            .op("resetChampionShip", &M::resetChampionShip)
+            .op("resetKnockout", &M::resetKnockout)
+            .op("soundDlgOpen", &M::soundDlgOpen)
+            .op("soundDlgClose", &M::soundDlgClose);
+    }
 
     // ---- race setup panels and career ----
     {
