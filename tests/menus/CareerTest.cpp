@@ -43,20 +43,20 @@ TEST(Career, WithNothingStoredOnlyTheFirstSeasonIsOpen) {
     Menu m;
     m.start();
     m.reopen("SeasonList");
-    EXPECT_FALSE(m.self("SeasonList/Seasons/Season1/Lock"));
-    EXPECT_TRUE(m.pressable("SeasonList/Seasons/Season1"));
+    EXPECT_FALSE(m.self("SeasonList/Season1/Lock"));
+    EXPECT_TRUE(m.pressable("SeasonList/Season1"));
     for (int n = 2; n <= 6; ++n) {
-        const std::string s = "SeasonList/Seasons/Season" + std::to_string(n);
+        const std::string s = "SeasonList/Season" + std::to_string(n);
         EXPECT_TRUE(m.self(s + "/Lock")) << n;
         EXPECT_FALSE(m.pressable(s)) << n;
     }
     // An open season's button keeps the setting the scene gave it.
-    m.h.component<ui::Button>("Canvas/SeasonList/Seasons/Season1")->interactable = false;
+    m.h.component<ui::Button>("Canvas/SeasonList/Season1")->interactable = false;
     m.h.prefs().SetInt("seasonUnlock", 2);
     m.reopen("SeasonList");
-    EXPECT_FALSE(m.pressable("SeasonList/Seasons/Season1"));
-    EXPECT_FALSE(m.self("SeasonList/Seasons/Season3/Lock"));
-    EXPECT_TRUE(m.self("SeasonList/Seasons/Season4/Lock"));
+    EXPECT_FALSE(m.pressable("SeasonList/Season1"));
+    EXPECT_FALSE(m.self("SeasonList/Season3/Lock"));
+    EXPECT_TRUE(m.self("SeasonList/Season4/Lock"));
 }
 
 TEST(Career, TheKnockoutQuestionContinuesOrRestartsByMode) {
@@ -87,7 +87,42 @@ TEST(Career, TheKnockoutQuestionContinuesOrRestartsByMode) {
         EXPECT_FALSE(m.self("AskPanel"));
         EXPECT_EQ(m.storedText("isKnockOut"), c.resetsKnockout ? "reset" : "continue");
         EXPECT_EQ(m.stored("GtTrackNo"), c.resetsCareer ? 0 : 5);
-        if (c.resetsKnockout || c.resetsCareer) EXPECT_TRUE(m.shown("TrackPanel"));
+        if (c.resetsKnockout || c.resetsCareer) {
+            EXPECT_TRUE(m.shown("TrackPanel"));
+        }
+    }
+}
+
+TEST(Career, RestartingAKnockoutClearsEveryRiderAndThePlayersOwnEntry) {
+    const char* riders[] = {"Quillaro", "Marvane", "Bercan", "Teodrin", "Dolric", "Fennick", "Kazuro",
+                            "Pellam",   "Ivrel",   "Rho-tan", "Orlen",  "Ketzu",  "Tavo"};
+    struct Case {
+        const char* name;
+        bool written;  // "nothing" stored under the name
+    };
+    // A name that is empty or one of the game's own keys is never used as a key.
+    const Case cases[] = {{"Mira", true}, {"", false}, {"TotalCash", false}, {"LapsKnockOut", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu m;
+        m.start();
+        m.h.prefs().SetInt("TotalCash", 500);
+        m.h.prefs().SetInt("LapsKnockOut", 3);
+        m.h.prefs().SetInt("knockOutNo", 4);
+        m.h.prefs().SetString("playerNamee", c.name);
+        m.h.prefs().SetString("ModeSel", "KnockOut");
+        m.go("AskPanel")->SetActive(true);
+        ASSERT_TRUE(m.click("AskPanel/Restart"));
+        for (const char* r : riders) EXPECT_EQ(m.storedText(r), "nothing") << r;
+        EXPECT_EQ(m.storedText("isKnockOut"), "reset");
+        EXPECT_EQ(m.stored("knockOutNo"), 0);
+        EXPECT_EQ(m.stored("TotalCash"), 500);
+        EXPECT_EQ(m.stored("LapsKnockOut"), 1);  // the track panel's knockout defaults
+        if (c.written) {
+            EXPECT_EQ(m.storedText(c.name), "nothing");
+        } else if (std::string(c.name).empty()) {
+            EXPECT_FALSE(m.h.prefs().HasKey(""));
+        }
     }
 }
 

@@ -198,7 +198,7 @@ def season_list():
     w, h = 360, 200
     for n in range(1, 7):
         r, c = divmod(n - 1, 3)
-        x, y = (c - 1) * (w + 30), 120 - r * (h + 30)
+        x, y = (c - 1) * (w + 30), 100 - r * (h + 30)
         seasons.append(obj(f"Season{n}", [rect((x, y), (w, h)), image(TRACK_COLOURS[n - 1]), button([
             {"call": "mainSceneHandler.quickRace", "arg": n},
             show_scene("/Canvas/TrackPanel", True),
@@ -208,13 +208,12 @@ def season_list():
             obj("Track", [rect((0, -25), (w - 20, 40)), text(TRACK_NAMES[n - 1], 26, GOLD)]),
             lock((w / 2 - 40, h / 2 - 44), 1.0, active=(n > 1)),
         ]))
-        locks.append(f"Seasons/Season{n}/Lock")
+        locks.append(f"Season{n}/Lock")
     return root("SeasonList", [image(BACKDROP, None),
                                {"type": "seasonLockUnLock", "fields": {"seasonLocks": locks}}], [
         title("SEASONS"),
         btn("Back", (-545, 305), (150, 60), "BACK", ["mainSceneHandler.activeMenu", hide_self()], font=24),
-        obj("Seasons", [rect((0, -20), (1200, 520))], seasons),
-    ])
+    ] + seasons)
 
 
 def hide_self_of_list():
