@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Assets.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuFixture.h"
 #include "menus/seasonLoading.h"
 #include "ui/Image.h"
+#include "ui/UiLayout.h"
 
 using menutest::Menu;
 
@@ -167,6 +169,50 @@ TEST(Career, TheLoadingCardShowsTheSeasonsSettings) {
     EXPECT_EQ(picture->sprite, fill->s3);
     EXPECT_EQ(fill->racers->text, "0");
     EXPECT_EQ(fill->laps->text, "0");
+}
+
+// The panels' buttons must be reachable by a finger: inside the screen and
+// not under the menu's top bar or another panel.
+TEST(Career, EveryPanelButtonIsReachableByThePointer) {
+    Menu m;
+    mainSceneHandler& hub = m.start();
+    m.h.prefs().SetInt("GtTrackNo", 16);
+    m.h.prefs().SetInt("seasonUnlock", 5);
+    hub.activeMenu();
+    m.h.frames(1);
+    struct Screen {
+        const char* panel;
+        std::vector<std::string> buttons;
+    };
+    std::vector<Screen> screens = {
+        {"TrackPanel", {"Play", "Next", "Prev", "Back", "Reward", "Laps/Plus", "Opponents/Plus",
+                        "Opponents/Minus", "Difficulty/Easy", "Difficulty/Medium", "Difficulty/Hard"}},
+        {"CareerPane", {"Back"}},
+        {"SeasonList", {"Back"}},
+        {"AskPanel", {"Continue", "Restart"}},
+    };
+    for (int n = 1; n <= 17; ++n) screens[1].buttons.push_back("Levels/Level" + std::to_string(n));
+    for (int n = 1; n <= 6; ++n) screens[2].buttons.push_back("Season" + std::to_string(n));
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.panel);
+        m.go("MainMenuPanel")->SetActive(false);
+        m.reopen(s.panel);
+        if (std::string(s.panel) == "TrackPanel") m.go("TrackPanel/Laps/Plus")->SetActive(true);
+        const ui::UiLayout layout = ui::layoutUi(m.h.world(), 1280, 720);
+        for (const std::string& b : s.buttons) {
+            engine::GameObject* go = m.go(std::string(s.panel) + "/" + b);
+            const ui::UiElement* e = layout.find(go);
+            ASSERT_NE(e, nullptr) << b;
+            EXPECT_GE(e->rect.x, 0.f) << b;
+            EXPECT_GE(e->rect.y, 0.f) << b;
+            EXPECT_LE(e->rect.x + e->rect.w, 1280.f) << b;
+            EXPECT_LE(e->rect.y + e->rect.h, 720.f) << b;
+            EXPECT_EQ(ui::buttonAt(layout, e->rect.x + e->rect.w * 0.5f, e->rect.y + e->rect.h * 0.5f),
+                      go->GetComponent<ui::Button>())
+                << b;
+        }
+        m.go(s.panel)->SetActive(false);
+    }
 }
 
 }  // namespace

@@ -5,7 +5,8 @@ season list, ask panel, loading card) and the mode selection scene
 the JSON files are what the game loads.
 
 Layout is in reference pixels of a 1280x720 canvas, centre anchored: x from
--640 to 640, y from -360 to 360. Everything stays inside that box."""
+-640 to 640, y from -360 to 360. Everything stays inside that box, and the
+panels keep the top 76 pixels free for the menu's top bar (cash, gift, exit)."""
 import json, os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -95,12 +96,16 @@ def show_scene(path, on=True):
     return {"target": path, "call": "GameObject.SetActive", "arg": on}
 
 
+def show_local(path, on=True):
+    return {"target": path, "call": "GameObject.SetActive", "arg": on}
+
+
 def root(name, comps, children):
     return {"name": name, "active": False,
             "components": [rect(stretch=True)] + comps, "children": children}
 
 
-def title(s, y=305, size=40):
+def title(s, y=245, size=40):
     return obj("Title", [rect((0, y), (700, 60)), text(s, size, WHITE)])
 
 
@@ -117,7 +122,7 @@ def track_panel():
 
     lts = "LodTrackSel."
     me = lambda op, arg=None: dict({"target": ".", "call": lts + op}, **({"arg": arg} if arg is not None else {}))
-    difficulty = obj("Difficulty", [rect((330, -95), (520, 120)), image(SECTION)], [
+    difficulty = obj("Difficulty", [rect((330, -110), (520, 120)), image(SECTION)], [
         obj("Title", [rect((0, 38), (500, 30)), text("DIFFICULTY", 20, SOFT)]),
         obj("Easy", [rect((-170, -14), (150, 60)), image(GREY), button([me("easySel")])], [
             obj("Mark", [rect(stretch=True), image(ORANGE, raycast=False)]), label("EASY", 22)]),
@@ -149,16 +154,16 @@ def track_panel():
 
     return root("TrackPanel", [image(BACKDROP, None), comp], [
         title("RACE SETUP"),
-        btn("Back", (-545, 305), (150, 60), "BACK",
-            ["mainSceneHandler.activeMenu", hide_self()], font=24),
-        obj("Frame", [rect((-290, 60), (500, 320)), image(PANEL, raycast=False)]),
-        obj("Picture", [rect((-290, 60), (480, 300))], tracks),
-        btn("Prev", (-585, 60), (70, 130), "<", [me("trackPrevFtn")], color=BLUE, font=44),
-        btn("Next", (5, 60), (70, 130), ">", [me("trackNextFtn")], color=BLUE, font=44),
-        obj("Names", [rect((-290, -135), (480, 44))], names),
-        obj("Distance", [rect((-290, -180), (480, 36)), text("Track Distance: 2.4 km", 24, SOFT)]),
-        section("Laps", (330, 175), "LAPS", "1", "lapsMinus", "lapsPlus", False),
-        section("Opponents", (330, 45), "OPPONENTS", "9", "OppMinus", "OppPlus", True),
+        btn("Back", (-545, 245), (150, 56), "BACK",
+            ["mainSceneHandler.activeMenu", hide_self(), show_local("Next"), show_local("Prev")], font=24),
+        obj("Frame", [rect((-290, 45), (500, 300)), image(PANEL, raycast=False)]),
+        obj("Picture", [rect((-290, 45), (480, 280))], tracks),
+        btn("Prev", (-585, 45), (70, 130), "<", [me("trackPrevFtn")], color=BLUE, font=44),
+        btn("Next", (5, 45), (70, 130), ">", [me("trackNextFtn")], color=BLUE, font=44),
+        obj("Names", [rect((-290, -128), (480, 44))], names),
+        obj("Distance", [rect((-290, -170), (480, 36)), text("Track Distance: 2.4 km", 24, SOFT)]),
+        section("Laps", (330, 150), "LAPS", "1", "lapsMinus", "lapsPlus", False),
+        section("Opponents", (330, 25), "OPPONENTS", "9", "OppMinus", "OppPlus", True),
         difficulty,
         btn("Reward", (-290, -285), (420, 70), "WATCH A VIDEO  +500", [me("rewardClick", 500)],
             color=[0.45, 0.3, 0.75, 1], font=24,
@@ -180,15 +185,15 @@ def career_pane():
             {"call": "mainSceneHandler.openCareerDlg", "arg": n}])], [
             obj("Caption", [rect((0, 40), (w - 10, 30)), text("COURSE", 18, SOFT)]),
             obj("Number", [rect((0, -10), (w - 10, 70)), text(str(n), 52)]),
-            lock((w / 2 - 30, -h / 2 + 30), 0.8, active=(n > 1)),
+            lock((w / 2 - 24, -h / 2 + 26), 0.7, active=(n > 1)),
         ]))
         locks.append(f"Levels/Level{n}/Lock")
     return root("CareerPane", [image(BACKDROP, None),
                                {"type": "LevelSelectPanel", "fields": {"GtLevelLocks": locks}}], [
-        title("CAREER"),
-        obj("Subtitle", [rect((0, 255), (900, 36)), text("Finish a course to open the next one", 22, SOFT)]),
-        btn("Back", (-545, 305), (150, 60), "BACK", ["mainSceneHandler.activeMenu"], font=24),
-        obj("Levels", [rect((0, -20), (1200, 520))], levels),
+        title("CAREER", y=248),
+        obj("Subtitle", [rect((0, 198), (900, 36)), text("Finish a course to open the next one", 22, SOFT)]),
+        btn("Back", (-545, 245), (150, 56), "BACK", ["mainSceneHandler.activeMenu"], font=24),
+        obj("Levels", [rect((0, -60), (1200, 520))], levels),
     ])
 
 
@@ -198,7 +203,7 @@ def season_list():
     w, h = 360, 200
     for n in range(1, 7):
         r, c = divmod(n - 1, 3)
-        x, y = (c - 1) * (w + 30), 100 - r * (h + 30)
+        x, y = (c - 1) * (w + 30), 80 - r * (h + 30)
         seasons.append(obj(f"Season{n}", [rect((x, y), (w, h)), image(TRACK_COLOURS[n - 1]), button([
             {"call": "mainSceneHandler.quickRace", "arg": n},
             show_scene("/Canvas/TrackPanel", True),
@@ -212,7 +217,7 @@ def season_list():
     return root("SeasonList", [image(BACKDROP, None),
                                {"type": "seasonLockUnLock", "fields": {"seasonLocks": locks}}], [
         title("SEASONS"),
-        btn("Back", (-545, 305), (150, 60), "BACK", ["mainSceneHandler.activeMenu", hide_self()], font=24),
+        btn("Back", (-545, 245), (150, 56), "BACK", ["mainSceneHandler.activeMenu", hide_self()], font=24),
     ] + seasons)
 
 
