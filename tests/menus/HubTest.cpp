@@ -355,3 +355,20 @@ TEST(Modes, TheMainMenuButtonsOpenTheirScreens) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Modes, TheCareerRoadByItsButtonsEndsInTheRide) {
+    Menu m;
+    ASSERT_TRUE(m.h.click("Canvas/MainMenuPanel/Career"));
+    ASSERT_TRUE(m.h.click("Canvas/CareerPane/Levels/Level1"));
+    EXPECT_TRUE(m.on(kGarageUi));
+    EXPECT_FALSE(m.on(kCareer));
+    ASSERT_TRUE(m.h.click("Canvas/CarSelectionPanel/Start"));
+    ASSERT_TRUE(m.h.runUntil([&] { return m.h.activeScene() == "GamePlay"; }, 1.2f));
+    EXPECT_EQ(m.prefs().GetInt("level_number", -1), 0);
+    EXPECT_EQ(m.prefs().GetString("ModeSel"), "ChampionShip");
+    EXPECT_EQ(m.prefs().GetInt("BikeCostume", -1), 0);
+}
+
+}  // namespace
