@@ -8,6 +8,10 @@
 //   music_off        the notes struck through
 //   control_tilt     a phone tipped to one side between two arrows
 //   control_buttons  two buttons with left and right arrows
+//   sound_on         a loudspeaker with two sound waves
+//   sound_off        the loudspeaker struck through
+//   gift_blue, gift_black  a wrapped present, drawn in its colour (blue on the
+//                    menu screens, black over the garage)
 // Every icon is a union of signed distance shapes, edge-smoothed over one
 // pixel; the output is the same on every build.
 #include <algorithm>
@@ -103,9 +107,32 @@ Shape arrowRight(P tip, float size) {
     return triangle(tip, {tip.x - size, tip.y + size * 0.9f}, {tip.x - size, tip.y - size * 0.9f});
 }
 
+Shape speaker() {
+    return unite({box({0.22f, 0.5f}, 0.09f, 0.12f, 0.02f, 0.f),
+                  triangle({0.20f, 0.5f}, {0.50f, 0.82f}, {0.50f, 0.18f})});
+}
+Shape waves() {
+    auto arc = [](float r) {
+        // The right-hand part of a ring round the speaker's mouth.
+        Shape ringPart = ring(ellipse({0.42f, 0.5f}, r, r, 0.f), 0.035f);
+        return subtract(ringPart, box({0.27f, 0.5f}, 0.25f, 0.5f, 0.f, 0.f));
+    };
+    return unite({arc(0.22f), arc(0.36f)});
+}
+Shape gift() {
+    return unite({box({0.5f, 0.38f}, 0.32f, 0.26f, 0.03f, 0.f),
+                  box({0.5f, 0.70f}, 0.36f, 0.07f, 0.02f, 0.f),
+                  ring(ellipse({0.38f, 0.84f}, 0.10f, 0.06f, -0.4f), 0.025f),
+                  ring(ellipse({0.62f, 0.84f}, 0.10f, 0.06f, 0.4f), 0.025f)});
+}
+Shape giftRibbonGap() {
+    return unite({box({0.5f, 0.45f}, 0.05f, 0.40f, 0.f, 0.f), box({0.5f, 0.635f}, 0.40f, 0.02f, 0.f, 0.f)});
+}
+
 struct Icon {
     const char* name;
     Shape shape;
+    unsigned char rgb[3] = {255, 255, 255};
 };
 
 std::vector<Icon> icons() {
@@ -120,6 +147,10 @@ std::vector<Icon> icons() {
         {"control_buttons",
          unite({subtract(box({0.26f, 0.5f}, 0.21f, 0.21f, 0.06f, 0.f), arrowLeft({0.15f, 0.5f}, 0.13f)),
                 subtract(box({0.74f, 0.5f}, 0.21f, 0.21f, 0.06f, 0.f), arrowRight({0.85f, 0.5f}, 0.13f))})},
+        {"sound_on", unite({speaker(), waves()})},
+        {"sound_off", unite({subtract(unite({speaker(), waves()}), strikeGap), strike})},
+        {"gift_blue", subtract(gift(), giftRibbonGap()), {40, 140, 255}},
+        {"gift_black", subtract(gift(), giftRibbonGap()), {25, 25, 30}},
     };
 }
 
@@ -142,7 +173,9 @@ int main(int argc, char** argv) {
                 const P p{(static_cast<float>(x) + 0.5f) * px, 1.f - (static_cast<float>(y) + 0.5f) * px};
                 const float a = std::clamp(0.5f - icon.shape(p) / px, 0.f, 1.f);
                 unsigned char* q = &rgba[(static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4];
-                q[0] = q[1] = q[2] = 255;
+                q[0] = icon.rgb[0];
+                q[1] = icon.rgb[1];
+                q[2] = icon.rgb[2];
                 q[3] = static_cast<unsigned char>(std::lround(a * 255.f));
             }
         const std::string file = (out / (std::string(icon.name) + ".png")).string();

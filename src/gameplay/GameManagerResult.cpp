@@ -9,12 +9,12 @@
 #include "foundation/PrefKeys.h"
 #include "gameplay/AdStandIn.h"
 #include "gameplay/GameManager.h"
-#include "gameplay/MenuReturn.h"
 #include "gameplay/NumberFormat.h"
 #include "gameplay/SaveManager.h"
 #include "gameplay/Scoring.h"
 #include "prefs/PrefsStore.h"
 #include "gameplay/SceneAccess.h"
+#include "menus/MainMenu.h"
 
 using ride::show;
 using ride::store;
@@ -109,7 +109,7 @@ void GameManager::CalcuLateScore() {
 
 void GameManager::leaveToMenuAfterResult() {
     if (IsLevelComplete) {
-        MainMenuFlags::isComingFromChamp = true;
+        MainMenu::isComingFromChamp = true;
         StartCoroutine("LoadScene", LoadScene("MainMenu"));
     } else if (IsLevelFail) {
         StartCoroutine("LoadScene", LoadScene("MainMenu"));

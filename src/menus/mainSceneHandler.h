@@ -106,4 +106,20 @@ public:
 
     engine::Routine dlgSound();
     engine::Routine justForDelay();
+
+private:
+    // One row of the screen table: what a screen operation switches. A
+    // state of Keep leaves that object as it is.
+    enum class Set { Keep, On, Off };
+    struct Screen {
+        bool fade;
+        Set menu, exitBtn, garageUi, garageSet, background;
+        bool giftBlack;
+        Set careerPane;
+    };
+    void showScreen(const Screen& s);
+    void startDlgSound();
+    // Rule 2 of the back key: the daily reward's panels.
+    bool dailyRewardShowing() const;
+    void closeDailyRewardFromMenu();
 };

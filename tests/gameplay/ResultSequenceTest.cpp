@@ -6,10 +6,10 @@
 
 #include "anim/Animator.h"
 #include "gameplay/AdStandIn.h"
-#include "gameplay/MenuReturn.h"
 #include "gameplay/NumberFormat.h"
 #include "gameplay/ResultSequence.h"
 #include "gameplay/RideFixture.h"
+#include "menus/MainMenu.h"
 
 using ridetest::Ride;
 
@@ -65,7 +65,7 @@ TEST(ResultPanel, CompletionRunsTheSequenceAndNextPaysOnceAndLeaves) {
     r.h.prefs().SetInt("load_data0", 1);
     r.h.prefs().SetString("level_data0", "{}");
     r.start();
-    MainMenuFlags::isComingFromChamp = false;
+    MainMenu::isComingFromChamp = false;
     complete(r, 83.f);
     GameManager& gm = r.gm();
     EXPECT_EQ(r.h.prefs().GetInt("load_data0", -1), 0);  // the saved position is cleared
@@ -90,7 +90,7 @@ TEST(ResultPanel, CompletionRunsTheSequenceAndNextPaysOnceAndLeaves) {
     const int bonus = gm.TotalBonus;
     ASSERT_TRUE(r.h.click(std::string(kPanel) + "/Buttons/Next"));
     EXPECT_EQ(r.h.prefs().GetInt("TotalCash"), 1000 + bonus);
-    EXPECT_TRUE(MainMenuFlags::isComingFromChamp);
+    EXPECT_TRUE(MainMenu::isComingFromChamp);
     r.h.frames(2);
     EXPECT_EQ(r.h.activeScene(), "MainMenu");
     EXPECT_EQ(r.h.prefs().GetInt("TotalCash"), 1000 + bonus);

@@ -6,9 +6,9 @@
 
 #include "gameplay/Autopilot.h"
 #include "gameplay/CheckPoint.h"
-#include "gameplay/MenuReturn.h"
 #include "gameplay/RideFixture.h"
-#include "gameplay/RidePlaceholders.h"
+#include "menus/MainMenu.h"
+#include "menus/mainSceneHandler.h"
 #include "vehicle/TrackZones.h"
 #include "vehicle_kit/MobileInput.h"
 #include "physics/Rigidbody.h"
@@ -57,7 +57,7 @@ TEST(RideEndToEnd, ACompleteRideOfCourseZeroPaysOutAndOpensTheNextCourse) {
     Pilot p;
     auto& prefs = p.r.h.prefs();
     prefs.SetInt("TotalCash", 40);
-    MainMenuFlags::isComingFromChamp = false;
+    MainMenu::isComingFromChamp = false;
     GameManager& gm = p.r.start(/*tutorialSeen=*/false);
     ASSERT_TRUE(p.until([&] { return gm.SavePointCounter >= 1; })) << p.log.str();
     EXPECT_EQ(prefs.GetInt("load_data0"), 1);  // a position was saved on the way
@@ -79,7 +79,10 @@ TEST(RideEndToEnd, ACompleteRideOfCourseZeroPaysOutAndOpensTheNextCourse) {
     EXPECT_EQ(p.r.h.activeScene(), "MainMenu");
     EXPECT_EQ(prefs.GetInt("stars"), stars) << p.log.str();
     EXPECT_EQ(prefs.GetInt("TotalCash"), 40 + bonus);
-    EXPECT_TRUE(MainMenuFlags::isComingFromChamp);
+    // The menu opens at the career pane and consumes the flag.
+    p.r.h.frames(1);
+    EXPECT_TRUE(p.r.shown("Canvas/CareerPane"));
+    EXPECT_FALSE(MainMenu::isComingFromChamp);
     EXPECT_NE(p.log.str().find("result: completed"), std::string::npos);
 }
 
@@ -159,10 +162,12 @@ TEST(RideEndToEnd, ACareerStartResumesAtTheSavedCheckpointAndARestartDoesNot) {
     ASSERT_TRUE(p.r.h.click("Canvas/PausePanel/Home"));
     p.r.h.frames(2);
     ASSERT_EQ(p.r.h.activeScene(), "MainMenu");
-    p.r.h.component<StartRideButton>("Canvas/Ride")->course = kYard;
-    ASSERT_TRUE(p.r.h.click("Canvas/Ride"));
-    p.r.h.frames(2);
-    ASSERT_EQ(p.r.h.activeScene(), "GamePlay");
+    p.r.h.frames(1);
+    ASSERT_NE(mainSceneHandler::instance.get(), nullptr);
+    mainSceneHandler::instance->openCareerDlg(kYard + 1);
+    ASSERT_TRUE(p.r.h.click("Canvas/CarSelectionPanel/Start"));
+    ASSERT_TRUE(p.r.h.runUntil([&] { return p.r.h.activeScene() == "GamePlay"; }, 2.f));
+    p.r.h.frames(1);
     GameManager& resumed = p.r.gm();
     EXPECT_NEAR(resumed.HiddenTimer, savedTime, 0.1f);
     EXPECT_EQ(resumed.SavePointCounter, 1);

@@ -6,7 +6,6 @@
 #include "audio/AudioSystem.h"
 #include "gameplay/AdStandIn.h"
 #include "gameplay/CheckPoint.h"
-#include "gameplay/MenuReturn.h"
 #include "gameplay/ResultSequence.h"
 #include "gameplay/RideFixture.h"
 #include "render/PostProcessing.h"
