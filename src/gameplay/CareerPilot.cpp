@@ -41,9 +41,13 @@ bool CareerPilot::press(const std::string& path) {
 
 void CareerPilot::menu() {
     engine::GameObject* pane = world_.FindByPath(kCareerPane);
+    if (raceStarted_) return;
     if (usable(kStart)) {
         // The garage on the way to the race: the bike on show will do.
-        if (press(kStart)) say("garage: start");
+        if (press(kStart)) {
+            say("garage: start");
+            raceStarted_ = true;
+        }
         return;
     }
     if (pane && pane->activeInHierarchy()) {
@@ -76,6 +80,7 @@ void CareerPilot::beforeFrame() {
     const std::string scene = world_.scenes().GetActiveScene().name;
     if (scene != scene_) {
         scene_ = scene;
+        raceStarted_ = false;
         say("scene " + scene);
         waitUntil_ = world_.time().unscaledTime + 0.5;
         if (scene == "GamePlay") ride_ = std::make_unique<Autopilot>(world_, out_);

@@ -40,6 +40,7 @@ private:
     std::unique_ptr<Autopilot> ride_;
     int startedCourse_ = -1;  // 1-based level number pressed on the career pane
     double waitUntil_ = 0;    // no presses before this game time (a screen is still fading in)
+    bool raceStarted_ = false;  // pressed the garage's start; the ride loads a moment later
     bool done_ = false;
 };
 
