@@ -5,7 +5,6 @@
 #include "gameplay/CheckPoint.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/ResultSequence.h"
-#include "gameplay/RidePlaceholders.h"
 #include "gameplay/SaveManager.h"
 #include "gameplay/Spawner.h"
 
@@ -144,13 +143,4 @@ void registerGameplayTypes(engine::Registry& reg) {
         .field("grantVideos", &AdStandIn::grantVideos)
         .op("Inter", &AdStandIn::Inter)
         .op("Reward", &AdStandIn::Reward);
-
-    reg.add<LoadSceneAfter>("LoadSceneAfter")
-        .field("scene", &LoadSceneAfter::scene)
-        .field("seconds", &LoadSceneAfter::seconds);
-    reg.add<StartRideButton>("StartRideButton")
-        .field("course", &StartRideButton::course)
-        .field("bike", &StartRideButton::bike)
-        .field("fromCareer", &StartRideButton::fromCareer)
-        .op("StartRide", &StartRideButton::StartRide);
 }
