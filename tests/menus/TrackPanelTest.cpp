@@ -259,7 +259,7 @@ TEST(TrackPanel, PlayOpensTheGarage) {
     p.start();
     p.open("Quick Race", true);
     ASSERT_TRUE(p.click(P + "Play"));
-    EXPECT_TRUE(p.self("CarSelectionPanel") || p.hub().CarSelectionPanel->activeSelf());
+    EXPECT_TRUE(p.self("CarSelectionPanel"));
 }
 
 }  // namespace
