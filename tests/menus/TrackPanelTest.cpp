@@ -196,6 +196,14 @@ TEST(TrackPanel, ASeasonButtonLeadsToTheTrackPanelWithItsTrack) {
     EXPECT_EQ(p.storedText("ModeSel"), "Quick Race");
     EXPECT_EQ(p.track(), 1);
     EXPECT_FALSE(p.self(P + "Next"));
+
+    // Out through the top bar and into a mode from the main menu: the track
+    // can be browsed again.
+    ASSERT_TRUE(p.click("TopBar/QuitBtnObj"));
+    p.h.frames(1);
+    ASSERT_TRUE(p.click("MainMenuPanel/TimeAttack"));
+    EXPECT_TRUE(p.shown(P + "Next"));
+    EXPECT_TRUE(p.shown(P + "Prev"));
 }
 
 TEST(TrackPanel, StepsStopAtTheirEndsAndStillWriteFlushAndClick) {
