@@ -3,13 +3,21 @@
 #include <sqlite3.h>
 #include <spdlog/spdlog.h>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cfloat>
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -66,7 +74,8 @@ constexpr const char* kUpsertSql =
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ival = excluded.ival, "
     "fval = excluded.fval, sval = excluded.sval";
 constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
-constexpr const char* kClearSql = "DELETE FROM prefs";
+// Rows of types this version does not read are not ours to delete.
+constexpr const char* kClearSql = "DELETE FROM prefs WHERE type IN (1, 2, 3)";
 
 // How long a write waits for another process (the support tool) to finish.
 constexpr int kBusyTimeoutMs = 1000;
@@ -86,6 +95,14 @@ const char* typeName(Type t) {
 
 Type typeOfValue(const PrefsStore::Value& v) { return static_cast<Type>(v.index()); }
 
+// Same type and value; floats bit for bit (NaN payloads, -0).
+bool sameBits(const PrefsStore::Value& a, const PrefsStore::Value& b) {
+    if (a.index() != b.index()) return false;
+    if (a.index() == 1)
+        return std::bit_cast<std::uint32_t>(std::get<1>(a)) == std::bit_cast<std::uint32_t>(std::get<1>(b));
+    return a == b;
+}
+
 // Errors that mean "this file is not a database we can read", as opposed to
 // a file that is busy, locked or on a failing disk.
 bool isUnreadableCode(int rc) {
@@ -104,7 +121,14 @@ struct Opened {
     std::string reason;
     std::unique_ptr<Connection> conn;
     std::map<std::string, PrefsStore::Value, std::less<>> values;
+    std::set<std::string, std::less<>> foreign;  // keys whose rows have unknown types
+    bool loaded = false;  // the file was read (values holds all it had)
 };
+
+// How a file is opened: for writing; for reading only (the -shm is still
+// needed, or created); or as a file nothing else writes (no -shm, no locks,
+// and a -wal is not read).
+enum class OpenMode { ReadWrite, ReadOnly, Immutable };
 
 Opened failed(OpenStatus status, std::string reason) {
     Opened o;
@@ -115,6 +139,8 @@ Opened failed(OpenStatus status, std::string reason) {
 
 Opened failedSqlite(sqlite3* db, int rc, std::string_view doing) {
     std::string why = std::string(doing) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    // "unable to open database file" alone does not say why.
+    if (const int e = db ? sqlite3_system_errno(db) : 0; e != 0) why += std::string(" (") + std::strerror(e) + ")";
     return failed(isUnreadableCode(rc) ? OpenStatus::Unreadable : OpenStatus::Unavailable,
                   std::move(why));
 }
@@ -180,16 +206,51 @@ std::optional<PrefsStore::Value> decodeValue(sqlite3_stmt* st, int diskType) {
 // Opens the database at file, checks that it is ours, loads every row and
 // prepares the write statements. Nothing in the file changes unless it is
 // ours (or empty) and readable.
-Opened openDatabase(const fs::path& file) {
+// A file: URI for the path (SQLite reads '?', '#' and '%' in it as URI syntax).
+std::string fileUri(const fs::path& file, std::string_view query) {
+    std::string out = "file:";
+    for (const char c : fs::absolute(file).string()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += c;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", u);
+            out += hex;
+        }
+    }
+    out += '?';
+    out += query;
+    return out;
+}
+
+Opened openDatabase(const fs::path& file, OpenMode mode = OpenMode::ReadWrite) {
     auto conn = std::make_unique<Connection>();
-    int rc = sqlite3_open_v2(file.c_str(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc;
+    switch (mode) {
+        case OpenMode::ReadWrite:
+            rc = sqlite3_open_v2(file.c_str(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+            break;
+        case OpenMode::ReadOnly:
+            rc = sqlite3_open_v2(file.c_str(), &conn->db, SQLITE_OPEN_READONLY, nullptr);
+            break;
+        case OpenMode::Immutable:
+            rc = sqlite3_open_v2(fileUri(file, "immutable=1").c_str(), &conn->db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            break;
+    }
     if (rc != SQLITE_OK) return failedSqlite(conn->db, rc, "open");
     sqlite3* db = conn->db;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Until the file is known to be ours, closing must not write into it.
     conn->skipCheckpointOnClose(true);
+    const bool writing = mode == OpenMode::ReadWrite;
+    // SQLite falls back to reading a file it may not write; that is read
+    // through the read-only path below.
+    if (writing && sqlite3_db_readonly(db, "main") == 1)
+        return failed(OpenStatus::Unavailable, "the file is read-only");
 
     {
         Stmt check;
@@ -261,10 +322,14 @@ Opened openDatabase(const fs::path& file) {
             std::string key = columnBytes(sel.s, 0);
             const bool typeIsInt = sqlite3_column_type(sel.s, 1) == SQLITE_INTEGER;
             const sqlite3_int64 diskType = typeIsInt ? sqlite3_column_int64(sel.s, 1) : -1;
-            if (diskType != kDiskInt && diskType != kDiskFloat && diskType != kDiskString)
-                return failed(OpenStatus::Unreadable,
-                              "key '" + key + "' has an unknown type (" + columnBytes(sel.s, 1) +
-                                  ")");
+            if (diskType != kDiskInt && diskType != kDiskFloat && diskType != kDiskString) {
+                spdlog::warn(
+                    "preferences: '{}' in {} has a type this version does not know ({}); the row "
+                    "is kept in the file as it is and the key reads as missing",
+                    key, file.string(), columnBytes(sel.s, 1));
+                out.foreign.insert(std::move(key));
+                continue;
+            }
             auto value = decodeValue(sel.s, static_cast<int>(diskType));
             if (!value) {
                 spdlog::warn(
@@ -278,19 +343,23 @@ Opened openDatabase(const fs::path& file) {
         if (rc != SQLITE_DONE) return failedSqlite(db, rc, "reading the preferences");
         if (auto f = prepareWrites()) return std::move(*f);
     }
+    out.loaded = true;
+    if (!writing) return out;  // read: the connection closes without writing
 
     // The file is ours (or empty): from here on it may be changed. If that
     // fails the values read so far are still handed back for memory-only use.
     auto keep = [&out](Opened f) {
         f.values = std::move(out.values);
+        f.foreign = std::move(out.foreign);
+        f.loaded = out.loaded;
         return f;
     };
     {
-        Stmt mode;
-        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode.s, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(mode.s);
+        Stmt journal;
+        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &journal.s, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(journal.s);
         if (rc != SQLITE_ROW) return keep(failedSqlite(db, rc, "switching to the write-ahead log"));
-        const std::string got = columnBytes(mode.s, 0);
+        const std::string got = columnBytes(journal.s, 0);
         if (got != "wal")
             spdlog::warn("preferences: {} uses journal mode '{}' (no write-ahead log here)",
                          file.string(), got);
@@ -307,7 +376,7 @@ Opened openDatabase(const fs::path& file) {
         if (rc != SQLITE_OK) {
             Opened f = failedSqlite(db, rc, "creating the table");
             if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return f;
+            return keep(std::move(f));
         }
         if (auto f = prepareWrites()) return keep(std::move(*f));
     }
@@ -377,6 +446,36 @@ MoveResult moveAside(const fs::path& file) {
     return r;
 }
 
+// Why a file that exists cannot be opened for writing, in plainer words than
+// SQLite's when the folder or the disk is the cause.
+std::string whyNotWritable(const fs::path& file, const std::string& sqliteReason) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "its folder cannot be written: " + std::string(std::strerror(errno));
+    struct statvfs fsInfo{};
+    if (::statvfs(folder.c_str(), &fsInfo) == 0 && fsInfo.f_bavail == 0) return "the disk is full";
+    return sqliteReason;
+}
+
+// Reads a file that cannot be opened for writing. Reading a log-journalled
+// file needs its -shm, which a read-only folder or a full disk may not let
+// SQLite create; the file is then read on its own, without its -wal.
+Opened openReadOnly(const fs::path& file) {
+    if (!existsQuiet(file)) return failed(OpenStatus::Unavailable, "there is no file");
+    Opened r = openDatabase(file, OpenMode::ReadOnly);
+    if (r.loaded || r.status == OpenStatus::Unreadable) return r;
+    Opened imm = openDatabase(file, OpenMode::Immutable);
+    if (!imm.loaded) return imm;
+    std::error_code ec;
+    const fs::path wal = withSuffix(file, "-wal");
+    if (const auto size = fs::file_size(wal, ec); !ec && size > 0)
+        spdlog::warn(
+            "preferences: {} cannot be read without write access; the values shown are those of "
+            "{} alone and may miss the last changes",
+            wal.string(), file.string());
+    return imm;
+}
+
 // Opens file; a file that cannot be read is moved aside and a new one made.
 // Returns the connection (null when none could be made) and the loaded rows.
 Opened openOrReplace(const fs::path& file, fs::path& movedTo) {
@@ -385,6 +484,20 @@ Opened openOrReplace(const fs::path& file, fs::path& movedTo) {
     if (ec) return failed(OpenStatus::Unavailable, "cannot create its folder: " + ec.message());
 
     Opened o = openDatabase(file);
+    if (o.status == OpenStatus::Unavailable && !o.loaded) {
+        // It cannot be written (a read-only file or folder, a full disk):
+        // what it holds is still the player's progress, so read it.
+        Opened r = openReadOnly(file);
+        if (r.loaded) {
+            r.status = OpenStatus::Unavailable;
+            r.reason = whyNotWritable(file, o.reason);
+            return r;
+        }
+        if (r.status == OpenStatus::Unreadable)
+            spdlog::error("preferences: {} cannot be written ({}) nor read ({}); it is left as it is",
+                          file.string(), o.reason, r.reason);
+        return o;
+    }
     if (o.status != OpenStatus::Unreadable) return o;
 
     const std::string why = o.reason;
@@ -406,24 +519,66 @@ Opened openOrReplace(const fs::path& file, fs::path& movedTo) {
 
 PrefsStore::PrefsStore(fs::path path) : path_(std::move(path)) {}
 
+namespace {
+
+std::mutex g_unsavedMutex;
+std::string g_unsavedAtClose;
+
+}  // namespace
+
 PrefsStore::~PrefsStore() {
-    if (conn_ && unsavedChanges() > 0 && !flushPending())
-        spdlog::error("preferences: {} change(s) could not be written to {} and are lost",
-                      unsavedChanges(), path_.string());
+    if (conn_ && (!pending_.empty() || pendingClear_)) flushPending();
+    if (unsavedChanges() == 0) return;
+    const std::string what = std::to_string(unsavedChanges()) + " change(s) could not be saved to " +
+                             path_.string() + " and are lost: " + persistenceProblem();
+    spdlog::error("preferences: {}", what);
+    std::lock_guard<std::mutex> lock(g_unsavedMutex);
+    if (!g_unsavedAtClose.empty()) g_unsavedAtClose += "; ";
+    g_unsavedAtClose += what;
+}
+
+std::string PrefsStore::takeUnsavedAtClose() {
+    std::lock_guard<std::mutex> lock(g_unsavedMutex);
+    return std::exchange(g_unsavedAtClose, std::string());
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& dbFile) {
     std::unique_ptr<PrefsStore> store(new PrefsStore(dbFile));
     Opened o = openOrReplace(dbFile, store->movedAside_);
     store->values_ = std::move(o.values);
-    if (o.status != OpenStatus::Ok) {
-        spdlog::error("preferences: cannot use {} ({}); preferences are kept in memory only and "
-                      "will not be saved",
-                      dbFile.string(), o.reason);
+    store->foreign_ = std::move(o.foreign);
+    if (o.status != OpenStatus::Ok || !o.conn) {
+        store->noFileReason_ = o.reason;
+        store->readOnly_ = o.loaded;
+        if (o.loaded)
+            spdlog::error(
+                "preferences: {} can be read but not written ({}); the saved progress is used, "
+                "but nothing changed in this run can be saved",
+                dbFile.string(), o.reason);
+        else
+            spdlog::error("preferences: cannot use {} ({}); preferences are kept in memory only and "
+                          "will not be saved",
+                          dbFile.string(), o.reason);
         return store;
     }
     store->conn_ = std::move(o.conn);
     return store;
+}
+
+std::string PrefsStore::persistenceProblem() const {
+    if (!conn_) {
+        if (readOnly_)
+            return "the saved data in " + path_.string() + " can be read but not written (" +
+                   noFileReason_ + ")";
+        return "no saved data can be kept in " + path_.string() + " (" + noFileReason_ + ")";
+    }
+    if (!pending_.empty() || pendingClear_)
+        return "writing to " + path_.string() + " failed (" + lastError_ +
+               "); the changes are kept in memory and saved when writing works again";
+    if (!heldBack_.empty())
+        return "'" + *heldBack_.begin() + "' is kept in memory only: its row in " + path_.string() +
+               " has a type this version does not read";
+    return {};
 }
 
 // ---- reads ----
@@ -480,41 +635,53 @@ std::vector<PrefsStore::Entry> PrefsStore::entries() const {
 
 // ---- writes ----
 
-void PrefsStore::assign(std::string_view key, Value value) {
+// Sets key to value in memory; false when it already held exactly that.
+bool PrefsStore::assign(std::string_view key, Value value) {
     auto it = values_.find(key);
-    if (it == values_.end())
+    if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(value));
-    else
-        it->second = std::move(value);
+        return true;
+    }
+    if (sameBits(it->second, value)) return false;
+    it->second = std::move(value);
+    return true;
 }
 
+// Sets go to the file even when the value is unchanged (another process may
+// have changed the row); without a file an unchanged value is no change.
 void PrefsStore::SetInt(std::string_view key, int value) {
-    assign(key, Value(std::in_place_index<0>, value));
-    persist(key);
+    if (assign(key, Value(std::in_place_index<0>, value)) || conn_) persist(key);
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
-    assign(key, Value(std::in_place_index<1>, value));
-    persist(key);
+    if (assign(key, Value(std::in_place_index<1>, value)) || conn_) persist(key);
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-    assign(key, Value(std::in_place_index<2>, std::string(value)));
-    persist(key);
+    if (assign(key, Value(std::in_place_index<2>, std::string(value))) || conn_) persist(key);
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
+    const bool had = it != values_.end();
+    if (had) values_.erase(it);
+    if (!foreign_.empty() && foreign_.find(key) != foreign_.end()) {
+        // Its row is not ours to delete; without the value in memory the key
+        // reads as missing, as it will at the next start.
+        heldBack_.erase(std::string(key));
+        return;
+    }
     // Written even when the key was not loaded: it may be a row left in the
     // file because its value did not fit.
-    persist(key);
+    if (had || conn_ || pending_.count(key)) persist(key);
 }
 
 void PrefsStore::DeleteAll() {
+    const bool changed = !values_.empty() || !pending_.empty() || pendingClear_;
     values_.clear();
     pending_.clear();
-    pendingClear_ = true;
+    heldBack_.clear();
+    pendingClear_ = changed || conn_ != nullptr;
     if (!conn_) return;
     if (flushPending())
         noteWriteSuccess();
@@ -598,7 +765,19 @@ bool PrefsStore::flushPending() {
     return true;
 }
 
+// A key whose row in the file has an unknown type keeps its value in memory.
+bool PrefsStore::heldBack(std::string_view key) {
+    if (foreign_.empty() || foreign_.find(key) == foreign_.end()) return false;
+    if (heldBack_.emplace(key).second)
+        spdlog::warn(
+            "preferences: '{}' has a row of a type this version does not read in {}; the row is "
+            "kept and the new value lives in memory only for this run",
+            key, path_.string());
+    return true;
+}
+
 void PrefsStore::persist(std::string_view key) {
+    if (heldBack(key)) return;
     if (!conn_) {
         pending_.emplace(key);
         return;
@@ -668,12 +847,15 @@ void PrefsStore::reopen(std::string_view why, bool fileIsDamaged) {
     if (fileIsDamaged) conn_->skipCheckpointOnClose(true);
     conn_.reset();
     Opened o = openOrReplace(path_, movedAside_);
+    foreign_.insert(o.foreign.begin(), o.foreign.end());
     pending_.clear();
-    for (const auto& kv : values_) pending_.insert(kv.first);
+    for (const auto& kv : values_)
+        if (!heldBack(kv.first)) pending_.insert(kv.first);
     pendingClear_ = false;
-    if (o.status != OpenStatus::Ok) {
+    if (o.status != OpenStatus::Ok || !o.conn) {
         spdlog::error("preferences: cannot use {} ({}); preferences are kept in memory only",
                       path_.string(), o.reason);
+        noFileReason_ = o.reason;
         pendingClear_ = clearWasPending;
         return;
     }
