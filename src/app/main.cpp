@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
     int code = runMain(argc, argv);
     // Every store has closed by now; changes that could not be written are
     // lost, which a script running the game must be able to see.
-    if (const std::string lost = prefs::PrefsStore::takeUnsavedAtClose(); !lost.empty() && code == 0) {
-        spdlog::error("exiting with code 3: this run's changes could not all be saved ({})", lost);
+    if (!prefs::PrefsStore::takeUnsavedAtClose().empty() && code == 0) {
+        spdlog::error("exiting with code 3: changes made in this run could not be saved (see above)");
         code = 3;
     }
     return code;
