@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include "app/DataDir.h"
@@ -87,7 +88,7 @@ desktop::DesktopOptions desktopOptions(const Options& o, const std::filesystem::
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runMain(int argc, char** argv) {
     CLI::App app{"stuntbike - a stunt motorbike game"};
     Options o;
     app.add_flag("--headless", o.headless, "run without a window, faster than real time");
@@ -138,10 +139,12 @@ int main(int argc, char** argv) {
     app.add_option("--width", o.width, "window width")->check(CLI::Range(64, 16384));
     app.add_option("--height", o.height, "window height")->check(CLI::Range(64, 16384));
 
-    std::vector<std::string> prefsArgs;
-    auto* prefsCmd = app.add_subcommand("prefs", "read and write the saved preferences");
-    prefsCmd->add_option("args", prefsArgs, "list | get KEY | set KEY TYPE VALUE | delete KEY | clear")
-        ->required();
+    // The words after the command are taken as typed ("-5", "[1,2,3]", a JSON
+    // record are values); see prefs::parsePrefsWords.
+    auto* prefsCmd = app.add_subcommand(
+        "prefs", "read and write the saved preferences: list | get KEY | set KEY TYPE VALUE | "
+                 "delete KEY | clear [--data-dir DIR]");
+    prefsCmd->prefix_command();
     prefsCmd->add_option("--data-dir", o.dataDir, "folder of the saved data");
 
     CLI11_PARSE(app, argc, argv);
@@ -150,8 +153,17 @@ int main(int argc, char** argv) {
     const std::filesystem::path dataDir = resolveDataDir(o.dataDir);
 
     if (*prefsCmd) {
-        auto store = prefs::PrefsStore::open(dataDir / "prefs.db");
-        return prefs::runPrefsCommand(*store, prefsArgs, std::cout, std::cerr);
+        // Log lines go to stderr: stdout is the command's output.
+        spdlog::set_default_logger(spdlog::stderr_color_st("stuntbike"));
+        spdlog::set_level(spdlog::level::from_str(o.logLevel));
+        const prefs::PrefsWords words = prefs::parsePrefsWords(prefsCmd->remaining());
+        if (!words.error.empty()) {
+            std::cerr << "prefs: " << words.error << "\n";
+            return 2;
+        }
+        const auto dir = words.dataDir ? resolveDataDir(*words.dataDir) : dataDir;
+        auto store = prefs::PrefsStore::open(dir / "prefs.db");
+        return prefs::runPrefsCommand(*store, words.args, std::cout, std::cerr);
     }
     if (o.autopilot && o.career == 0) {
         // A course or bike outside the ride's lists is refused before anything is written.
@@ -245,4 +257,15 @@ int main(int argc, char** argv) {
         }
     }
     return runHeadless(o, dataDir);
+}
+
+int main(int argc, char** argv) {
+    int code = runMain(argc, argv);
+    // Every store has closed by now; changes that could not be written are
+    // lost, which a script running the game must be able to see.
+    if (!prefs::PrefsStore::takeUnsavedAtClose().empty() && code == 0) {
+        spdlog::error("exiting with code 3: changes made in this run could not be saved (see above)");
+        code = 3;
+    }
+    return code;
 }

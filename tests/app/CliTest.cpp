@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include "testing/Harness.h"
@@ -14,9 +17,10 @@ struct Result {
     std::string out;
 };
 
-Result run(const std::string& args) {
+// before: shell commands run first (in the same shell).
+Result run(const std::string& args, const std::string& before = "") {
     Result r;
-    const std::string cmd = std::string(STUNTBIKE_EXE) + " " + args + " 2>&1";
+    const std::string cmd = before + std::string(STUNTBIKE_EXE) + " " + args + " 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
@@ -58,6 +62,68 @@ TEST_F(Cli, BadPrefsArgumentsFailWithoutTouchingTheStore) {
         EXPECT_NE(run(std::string(bad) + dd()).code, 0);
     }
     EXPECT_EQ(run("prefs get TotalCash" + dd()).out, "10\n");
+}
+
+// One word for the shell, exactly as given.
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// A value is stored as typed, whatever it looks like to an option parser.
+TEST_F(Cli, PrefsValuesAreTakenVerbatim) {
+    struct Case {
+        std::string type, value;
+    };
+    const std::vector<Case> cases = {
+        {"string", "[1]"},
+        {"string", "[x]"},
+        {"string", "[1,2,3]"},
+        {"int", "-5"},
+        {"string", "-x"},
+        {"string", "--data-dir"},
+        {"string", R"({"name": "it's \"quoted\"", "pos": [1.5, -2, 3], "ok": true})"},
+        {"string", "a;b c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto set = run("prefs set rec " + c.type + " " + quoted(c.value) + dd());
+        EXPECT_EQ(set.code, 0) << set.out;
+        const auto got = run("prefs get rec" + dd());
+        EXPECT_EQ(got.code, 0) << got.out;
+        EXPECT_EQ(got.out, c.value + "\n");
+    }
+    // A value cut into words is refused, not stored in part.
+    const auto split = run("prefs set rec string a b" + dd());
+    EXPECT_EQ(split.code, 2) << split.out;
+    EXPECT_NE(split.out.find("unexpected argument 'b'"), std::string::npos) << split.out;
+    EXPECT_EQ(run("prefs get rec" + dd()).out, "a;b c\n");
+}
+
+// A full disk at start (a file size limit of 0, which stops root too): the
+// saved values are listed, and a change fails with the reason.
+TEST_F(Cli, PrefsOnAFullDiskListsAndRefusesChanges) {
+    ASSERT_EQ(run("prefs set TotalCash int 1200" + dd()).code, 0);
+    const std::string full = "trap '' XFSZ; ulimit -f 0; ";
+    const auto list = run("prefs list" + dd(), full);
+    EXPECT_EQ(list.code, 0) << list.out;
+    EXPECT_NE(list.out.find("TotalCash\tint\t1200\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("can be read but not written"), std::string::npos) << list.out;
+    const auto set = run("prefs set TotalCash int 5" + dd(), full);
+    EXPECT_EQ(set.code, 3) << set.out;
+    EXPECT_NE(set.out.find("nothing was changed"), std::string::npos) << set.out;
+    EXPECT_EQ(run("prefs get TotalCash" + dd()).out, "1200\n");
+}
+
+// A ride whose changes cannot be saved ends with an error exit.
+TEST_F(Cli, UnsavedChangesAtExitGiveAnErrorExit) {
+    const auto good = run("--headless --frames 30 --scene GamePlay" + dd());
+    EXPECT_EQ(good.code, 0) << good.out;
+    std::ofstream(dir / "file") << "x";
+    const auto bad = run("--headless --frames 30 --scene GamePlay --data-dir " + (dir / "file" / "data").string());
+    EXPECT_EQ(bad.code, 3) << bad.out;
+    EXPECT_NE(bad.out.find("could not be saved"), std::string::npos) << bad.out;
 }
 
 TEST_F(Cli, HeadlessRunsTheGivenFramesAndReportsTime) {

@@ -24,6 +24,7 @@
 #include "engine/Assets.h"
 #include "engine/World.h"
 #include "input/InputMapper.h"
+#include "prefs/UnsavedNotice.h"
 #include "ui/UiLayout.h"
 #include "ui/UiPointer.h"
 #include "render/PostProcessing.h"
@@ -170,6 +171,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
     const bool finishEachPart = std::getenv("STUNTBIKE_FRAME_STATS") != nullptr;
     sceneRenderer.timePasses(finishEachPart);
 
+    prefs::UnsavedNotice saveNotice;
     long frame = 0;
     int exitCode = 0;
     bool running = true, quitSent = false, minimized = false;
@@ -299,6 +301,8 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         }
         const auto tScene = Clock::now();
         uiRenderer.render(layoutNow(), dw, dh);
+        saveNotice.update(world.prefs(), ms(Clock::now() - wallStart) / 1000.0);
+        uiRenderer.banner(saveNotice.text(), saveNotice.opacity());
         if (finishEachPart) glFinish();
         const auto tUi = Clock::now();
 

@@ -237,6 +237,8 @@ void UiRenderer::render(const ui::UiLayout& layout, int width, int height) {
     if (!program_.id) return;
     width_ = width;
     height_ = height;
+    layoutWidth_ = layout.width;
+    layoutHeight_ = layout.height;
     // The layout is in window points; the projection stretches it over the
     // framebuffer, which may have more pixels (HiDPI).
     glViewport(0, 0, width, height);

@@ -29,6 +29,8 @@ public:
 
     // Draws into the current framebuffer (width x height pixels).
     void render(const ui::UiLayout& layout, int width, int height);
+    // A notice across the top, over what render() drew (NoticeBanner.cpp).
+    void banner(const std::string& message, float opacity);
 
 private:
     struct Vertex {
@@ -61,6 +63,7 @@ private:
     };
     std::vector<Batch> batches_;
     int width_ = 0, height_ = 0;
+    float layoutWidth_ = 0, layoutHeight_ = 0;
 };
 
 }  // namespace desktop

@@ -1,5 +1,6 @@
 #include "prefs/PrefsCommand.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -98,8 +99,25 @@ bool wrongCount(const std::vector<std::string>& args, std::size_t n, std::ostrea
 int saved(PrefsStore& store, std::ostream& err) {
     store.Save();
     if (store.isPersistent() && store.unsavedChanges() == 0) return kOk;
-    err << "prefs: the change could not be saved to " << store.path().string() << "\n";
+    const std::string why = store.persistenceProblem();
+    err << "prefs: the change could not be saved to " << store.path().string()
+        << (why.empty() ? "" : ": " + why) << "\n";
     return kNotSaved;
+}
+
+// A store that cannot write takes no change at all.
+bool refused(const PrefsStore& store, const std::string& cmd, std::ostream& err) {
+    if (store.isPersistent()) return false;
+    err << "prefs " << cmd << ": nothing was changed: " << store.persistenceProblem() << "\n";
+    return true;
+}
+
+// How many words follow each command.
+std::optional<std::size_t> argumentCount(std::string_view cmd) {
+    if (cmd == "list" || cmd == "clear" || cmd == "help" || cmd == "--help" || cmd == "-h") return 0;
+    if (cmd == "get" || cmd == "delete") return 1;
+    if (cmd == "set") return 3;
+    return std::nullopt;
 }
 
 int cmdList(PrefsStore& store, std::ostream& out) {
@@ -131,26 +149,24 @@ int cmdSet(PrefsStore& store, const std::vector<std::string>& args, std::ostream
         err << "prefs set: unknown type '" << args[2] << "' (use int, float or string)\n";
         return kUsage;
     }
+    std::optional<PrefsStore::Value> parsed;
     switch (*type) {
-        case PrefsStore::Type::Int: {
-            const auto v = parseWhole<int>(value);
-            if (!v) {
-                err << "prefs set: '" << value << "' is not a 32-bit integer\n";
-                return kUsage;
-            }
-            store.SetInt(key, *v);
+        case PrefsStore::Type::Int:
+            if (const auto v = parseWhole<int>(value)) parsed.emplace(std::in_place_index<0>, *v);
+            else err << "prefs set: '" << value << "' is not a 32-bit integer\n";
             break;
-        }
-        case PrefsStore::Type::Float: {
-            const auto v = parseWhole<float>(value);
-            if (!v) {
-                err << "prefs set: '" << value << "' is not a 32-bit float\n";
-                return kUsage;
-            }
-            store.SetFloat(key, *v);
+        case PrefsStore::Type::Float:
+            if (const auto v = parseWhole<float>(value)) parsed.emplace(std::in_place_index<1>, *v);
+            else err << "prefs set: '" << value << "' is not a 32-bit float\n";
             break;
-        }
-        case PrefsStore::Type::String: store.SetString(key, value); break;
+        case PrefsStore::Type::String: parsed.emplace(std::in_place_index<2>, value); break;
+    }
+    if (!parsed) return kUsage;
+    if (refused(store, "set", err)) return kNotSaved;
+    switch (parsed->index()) {
+        case 0: store.SetInt(key, std::get<0>(*parsed)); break;
+        case 1: store.SetFloat(key, std::get<1>(*parsed)); break;
+        default: store.SetString(key, std::get<2>(*parsed)); break;
     }
     return saved(store, err);
 }
@@ -160,11 +176,41 @@ int cmdDelete(PrefsStore& store, const std::string& key, std::ostream& err) {
         err << "prefs delete: no key '" << key << "'\n";
         return kMissing;
     }
+    if (refused(store, "delete", err)) return kNotSaved;
     store.DeleteKey(key);
     return saved(store, err);
 }
 
 }  // namespace
+
+PrefsWords parsePrefsWords(const std::vector<std::string>& words) {
+    PrefsWords out;
+    std::size_t i = 0;
+    if (!words.empty()) {
+        // An unknown command keeps its words for the usage message.
+        const std::size_t n = argumentCount(words[0]).value_or(words.size() - 1);
+        const std::size_t take = std::min(words.size(), 1 + n);
+        out.args.assign(words.begin(), words.begin() + static_cast<long>(take));
+        i = take;
+    }
+    constexpr std::string_view kDataDir = "--data-dir";
+    for (; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w == kDataDir) {
+            if (i + 1 == words.size()) {
+                out.error = "--data-dir needs a folder";
+                return out;
+            }
+            out.dataDir = words[++i];
+        } else if (w.rfind(std::string(kDataDir) + "=", 0) == 0) {
+            out.dataDir = w.substr(kDataDir.size() + 1);
+        } else {
+            out.error = "unexpected argument '" + w + "' (a value with spaces needs quotes)";
+            return out;
+        }
+    }
+    return out;
+}
 
 int runPrefsCommand(PrefsStore& store, const std::vector<std::string>& args, std::ostream& out,
                     std::ostream& err) {
@@ -183,6 +229,7 @@ int runPrefsCommand(PrefsStore& store, const std::vector<std::string>& args, std
     if (cmd == "delete") return wrongCount(args, 2, err) ? kUsage : cmdDelete(store, args[1], err);
     if (cmd == "clear") {
         if (wrongCount(args, 1, err)) return kUsage;
+        if (refused(store, "clear", err)) return kNotSaved;
         store.DeleteAll();
         return saved(store, err);
     }

@@ -1,15 +1,15 @@
 #include "prefs/PrefsStore.h"
 
+#include "prefs/PrefsFile.h"
+
 #include <sqlite3.h>
 #include <spdlog/spdlog.h>
 
 #include <bit>
 #include <chrono>
-#include <cfloat>
-#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <ctime>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -21,55 +21,17 @@ namespace prefs {
 namespace fs = std::filesystem;
 using Type = PrefsStore::Type;
 
-namespace detail {
-
-// The open database with the statements every write uses. Closing checkpoints
-// the log into the database unless skipCheckpointOnClose() was called.
-struct Connection {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* remove = nullptr;
-    sqlite3_stmt* clear = nullptr;
-
-    Connection() = default;
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    ~Connection() {
-        sqlite3_finalize(upsert);
-        sqlite3_finalize(remove);
-        sqlite3_finalize(clear);
-        if (db) sqlite3_close_v2(db);
-    }
-    void skipCheckpointOnClose(bool skip) {
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, skip ? 1 : 0, nullptr);
-    }
-};
-
-}  // namespace detail
-
 namespace {
 
 using detail::Connection;
+using detail::isUnreadableCode;
+using detail::kDiskFloat;
+using detail::kDiskInt;
+using detail::kDiskString;
+using detail::Opened;
+using detail::openOrReplace;
+using detail::OpenStatus;
 
-// On-disk type codes (the "type" column).
-constexpr int kDiskInt = 1;
-constexpr int kDiskFloat = 2;
-constexpr int kDiskString = 3;
-
-constexpr const char* kCreateSql =
-    "CREATE TABLE IF NOT EXISTS prefs("
-    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-    "ival INTEGER, fval REAL, sval TEXT) WITHOUT ROWID";
-constexpr const char* kSelectSql = "SELECT key, type, ival, fval, sval FROM prefs";
-constexpr const char* kUpsertSql =
-    "INSERT INTO prefs(key, type, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
-    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ival = excluded.ival, "
-    "fval = excluded.fval, sval = excluded.sval";
-constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
-constexpr const char* kClearSql = "DELETE FROM prefs";
-
-// How long a write waits for another process (the support tool) to finish.
-constexpr int kBusyTimeoutMs = 1000;
 // How often writes look whether the file is still in place. Looking costs a
 // stat of the path, about as much again as the rest of the store adds to a
 // write, so it is not done on every one.
@@ -86,344 +48,78 @@ const char* typeName(Type t) {
 
 Type typeOfValue(const PrefsStore::Value& v) { return static_cast<Type>(v.index()); }
 
-// Errors that mean "this file is not a database we can read", as opposed to
-// a file that is busy, locked or on a failing disk.
-bool isUnreadableCode(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
-}
-
-enum class OpenStatus {
-    Ok,
-    Unreadable,   // the file's content is the problem: move it aside
-    Unavailable,  // the file cannot be used now; leave it alone
-};
-
-struct Opened {
-    OpenStatus status = OpenStatus::Ok;
-    std::string reason;
-    std::unique_ptr<Connection> conn;
-    std::map<std::string, PrefsStore::Value, std::less<>> values;
-};
-
-Opened failed(OpenStatus status, std::string reason) {
-    Opened o;
-    o.status = status;
-    o.reason = std::move(reason);
-    return o;
-}
-
-Opened failedSqlite(sqlite3* db, int rc, std::string_view doing) {
-    std::string why = std::string(doing) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    return failed(isUnreadableCode(rc) ? OpenStatus::Unreadable : OpenStatus::Unavailable,
-                  std::move(why));
-}
-
-struct Stmt {
-    sqlite3_stmt* s = nullptr;
-    ~Stmt() { sqlite3_finalize(s); }
-};
-
-// Runs a pragma that returns one integer.
-int pragmaInt(sqlite3* db, const char* sql, int& out) {
-    Stmt st;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &st.s, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(st.s);
-    if (rc == SQLITE_ROW) {
-        out = sqlite3_column_int(st.s, 0);
-        return SQLITE_OK;
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string columnBytes(sqlite3_stmt* st, int col) {
-    const int kind = sqlite3_column_type(st, col);
-    const void* p = kind == SQLITE_BLOB ? sqlite3_column_blob(st, col)
-                                        : static_cast<const void*>(sqlite3_column_text(st, col));
-    const int n = sqlite3_column_bytes(st, col);
-    return p ? std::string(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string();
-}
-
-// Decodes the value of one row of a known type; nullopt when it does not fit.
-std::optional<PrefsStore::Value> decodeValue(sqlite3_stmt* st, int diskType) {
-    const int ikind = sqlite3_column_type(st, 2);
-    switch (diskType) {
-        case kDiskInt: {
-            if (ikind != SQLITE_INTEGER) return std::nullopt;
-            const sqlite3_int64 v = sqlite3_column_int64(st, 2);
-            if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-            return PrefsStore::Value(std::in_place_index<0>, static_cast<int>(v));
-        }
-        case kDiskFloat: {
-            if (ikind == SQLITE_INTEGER) {
-                const sqlite3_int64 bits = sqlite3_column_int64(st, 2);
-                if (bits < 0 || bits > UINT32_MAX) return std::nullopt;
-                return PrefsStore::Value(std::in_place_index<1>,
-                                         std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
-            }
-            // No bit pattern: accept the readable column (a row added by hand).
-            const int fkind = sqlite3_column_type(st, 3);
-            if (ikind != SQLITE_NULL || (fkind != SQLITE_FLOAT && fkind != SQLITE_INTEGER))
-                return std::nullopt;
-            const double d = sqlite3_column_double(st, 3);
-            if (std::isfinite(d) && std::fabs(d) > FLT_MAX) return std::nullopt;
-            return PrefsStore::Value(std::in_place_index<1>, static_cast<float>(d));
-        }
-        case kDiskString:
-            if (sqlite3_column_type(st, 4) == SQLITE_NULL) return std::nullopt;
-            return PrefsStore::Value(std::in_place_index<2>, columnBytes(st, 4));
-    }
-    return std::nullopt;
-}
-
-// Opens the database at file, checks that it is ours, loads every row and
-// prepares the write statements. Nothing in the file changes unless it is
-// ours (or empty) and readable.
-Opened openDatabase(const fs::path& file) {
-    auto conn = std::make_unique<Connection>();
-    int rc = sqlite3_open_v2(file.c_str(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    if (rc != SQLITE_OK) return failedSqlite(conn->db, rc, "open");
-    sqlite3* db = conn->db;
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // Until the file is known to be ours, closing must not write into it.
-    conn->skipCheckpointOnClose(true);
-
-    {
-        Stmt check;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.s, nullptr);
-        if (rc != SQLITE_OK) return failedSqlite(db, rc, "reading the file");
-        rc = sqlite3_step(check.s);
-        if (rc != SQLITE_ROW) return failedSqlite(db, rc, "checking the file");
-        const std::string verdict = columnBytes(check.s, 0);
-        if (verdict != "ok") return failed(OpenStatus::Unreadable, "damaged: " + verdict);
-    }
-
-    int appId = 0, userVersion = 0;
-    if ((rc = pragmaInt(db, "PRAGMA application_id", appId)) != SQLITE_OK ||
-        (rc = pragmaInt(db, "PRAGMA user_version", userVersion)) != SQLITE_OK)
-        return failedSqlite(db, rc, "reading the header");
-    if (appId != 0 && appId != PrefsStore::kApplicationId)
-        return failed(OpenStatus::Unreadable, "it belongs to another program (application id " +
-                                                  std::to_string(appId) + ")");
-    if (userVersion > PrefsStore::kSchemaVersion)
-        return failed(OpenStatus::Unreadable, "it was written in a newer format (" +
-                                                  std::to_string(userVersion) + ")");
-
-    int objects = 0, prefsTables = 0;
-    if ((rc = pragmaInt(db, "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK ||
-        (rc = pragmaInt(db,
-                        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
-                        prefsTables)) != SQLITE_OK)
-        return failedSqlite(db, rc, "reading the schema");
-    if (prefsTables == 0 && objects > 0)
-        return failed(OpenStatus::Unreadable, "it holds other tables and no preferences");
-    const bool fresh = prefsTables == 0;
-
-    // Preparing the writes also checks the layout of an existing table (a
-    // unique key, every column), still without changing the file.
-    auto prepareWrites = [&]() -> std::optional<Opened> {
-        struct {
-            const char* sql;
-            sqlite3_stmt** into;
-        } const prepared[] = {
-            {kUpsertSql, &conn->upsert}, {kDeleteSql, &conn->remove}, {kClearSql, &conn->clear}};
-        for (const auto& p : prepared) {
-            const int prc = sqlite3_prepare_v3(db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.into,
-                                               nullptr);
-            if (prc == SQLITE_OK) continue;
-            if ((prc & 0xff) == SQLITE_ERROR)
-                return failed(OpenStatus::Unreadable,
-                              std::string("unexpected table layout: ") + sqlite3_errmsg(db));
-            return failedSqlite(db, prc, "preparing the statements");
-        }
-        return std::nullopt;
-    };
-
-    Opened out;
-    if (!fresh) {
-        Stmt sel;
-        rc = sqlite3_prepare_v2(db, kSelectSql, -1, &sel.s, nullptr);
-        if (rc != SQLITE_OK) {
-            if ((rc & 0xff) == SQLITE_ERROR)
-                return failed(OpenStatus::Unreadable,
-                              std::string("unexpected table layout: ") + sqlite3_errmsg(db));
-            return failedSqlite(db, rc, "reading the preferences");
-        }
-        while ((rc = sqlite3_step(sel.s)) == SQLITE_ROW) {
-            if (sqlite3_column_type(sel.s, 0) == SQLITE_NULL) {
-                spdlog::warn("preferences: {} has a row without a key; left in the file, ignored",
-                             file.string());
-                continue;
-            }
-            std::string key = columnBytes(sel.s, 0);
-            const bool typeIsInt = sqlite3_column_type(sel.s, 1) == SQLITE_INTEGER;
-            const sqlite3_int64 diskType = typeIsInt ? sqlite3_column_int64(sel.s, 1) : -1;
-            if (diskType != kDiskInt && diskType != kDiskFloat && diskType != kDiskString)
-                return failed(OpenStatus::Unreadable,
-                              "key '" + key + "' has an unknown type (" + columnBytes(sel.s, 1) +
-                                  ")");
-            auto value = decodeValue(sel.s, static_cast<int>(diskType));
-            if (!value) {
-                spdlog::warn(
-                    "preferences: the value of '{}' does not fit its type; the row is left in the "
-                    "file and the key reads as missing until it is set again",
-                    key);
-                continue;
-            }
-            out.values.emplace(std::move(key), std::move(*value));
-        }
-        if (rc != SQLITE_DONE) return failedSqlite(db, rc, "reading the preferences");
-        if (auto f = prepareWrites()) return std::move(*f);
-    }
-
-    // The file is ours (or empty): from here on it may be changed. If that
-    // fails the values read so far are still handed back for memory-only use.
-    auto keep = [&out](Opened f) {
-        f.values = std::move(out.values);
-        return f;
-    };
-    {
-        Stmt mode;
-        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode.s, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(mode.s);
-        if (rc != SQLITE_ROW) return keep(failedSqlite(db, rc, "switching to the write-ahead log"));
-        const std::string got = columnBytes(mode.s, 0);
-        if (got != "wal")
-            spdlog::warn("preferences: {} uses journal mode '{}' (no write-ahead log here)",
-                         file.string(), got);
-    }
-    if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return keep(failedSqlite(db, rc, "setting synchronous"));
-    if (fresh) {
-        const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateSql +
-                                   "; PRAGMA application_id=" +
-                                   std::to_string(PrefsStore::kApplicationId) +
-                                   "; PRAGMA user_version=" +
-                                   std::to_string(PrefsStore::kSchemaVersion) + "; COMMIT";
-        rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            Opened f = failedSqlite(db, rc, "creating the table");
-            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return f;
-        }
-        if (auto f = prepareWrites()) return keep(std::move(*f));
-    }
-
-    conn->skipCheckpointOnClose(false);
-    out.conn = std::move(conn);
-    return out;
-}
-
-std::string localStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
-
-fs::path withSuffix(const fs::path& p, std::string_view suffix) {
-    fs::path out = p;
-    out += std::string(suffix);
-    return out;
-}
-
-bool existsQuiet(const fs::path& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-}
-
-struct MoveResult {
-    fs::path to;           // where the database went; empty if it did not move
-    bool complete = false; // its companion files went too
-};
-
-// Renames file and its companions to a timestamped name next to it. Deletes
-// nothing: a name already taken gets a counter.
-MoveResult moveAside(const fs::path& file) {
-    const std::string stamp = localStamp();
-    fs::path base;
-    for (int n = 1;; ++n) {
-        base = withSuffix(file, ".corrupt-" + stamp + (n > 1 ? "-" + std::to_string(n) : ""));
-        bool taken = existsQuiet(base);
-        for (const char* c : kCompanions) taken = taken || existsQuiet(withSuffix(base, c));
-        if (!taken) break;
-    }
-    MoveResult r;
-    std::error_code ec;
-    fs::rename(file, base, ec);
-    if (ec) {
-        spdlog::error("preferences: could not move {} aside to {}: {}", file.string(), base.string(),
-                      ec.message());
-        return r;
-    }
-    r.to = base;
-    r.complete = true;
-    for (const char* c : kCompanions) {
-        const fs::path from = withSuffix(file, c);
-        if (!existsQuiet(from)) continue;
-        fs::rename(from, withSuffix(base, c), ec);
-        if (ec) {
-            spdlog::error("preferences: could not move {} aside: {}", from.string(), ec.message());
-            r.complete = false;
-        }
-    }
-    return r;
-}
-
-// Opens file; a file that cannot be read is moved aside and a new one made.
-// Returns the connection (null when none could be made) and the loaded rows.
-Opened openOrReplace(const fs::path& file, fs::path& movedTo) {
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    if (ec) return failed(OpenStatus::Unavailable, "cannot create its folder: " + ec.message());
-
-    Opened o = openDatabase(file);
-    if (o.status != OpenStatus::Unreadable) return o;
-
-    const std::string why = o.reason;
-    o = Opened{};  // close it before renaming
-    const MoveResult moved = moveAside(file);
-    if (moved.to.empty())
-        return failed(OpenStatus::Unavailable, "it cannot be read (" + why + ") nor moved aside");
-    movedTo = moved.to;
-    spdlog::error(
-        "preferences: {} could not be read ({}); moved it to {} and starting with empty "
-        "preferences",
-        file.string(), why, moved.to.string());
-    if (!moved.complete)
-        return failed(OpenStatus::Unavailable, "the files beside it could not be moved");
-    return openDatabase(file);
+// Same type and value; floats bit for bit (NaN payloads, -0).
+bool sameBits(const PrefsStore::Value& a, const PrefsStore::Value& b) {
+    if (a.index() != b.index()) return false;
+    if (a.index() == 1)
+        return std::bit_cast<std::uint32_t>(std::get<1>(a)) == std::bit_cast<std::uint32_t>(std::get<1>(b));
+    return a == b;
 }
 
 }  // namespace
 
 PrefsStore::PrefsStore(fs::path path) : path_(std::move(path)) {}
 
+namespace {
+
+std::mutex g_unsavedMutex;
+std::string g_unsavedAtClose;
+
+}  // namespace
+
 PrefsStore::~PrefsStore() {
-    if (conn_ && unsavedChanges() > 0 && !flushPending())
-        spdlog::error("preferences: {} change(s) could not be written to {} and are lost",
-                      unsavedChanges(), path_.string());
+    if (conn_ && (!pending_.empty() || pendingClear_)) flushPending();
+    if (unsavedChanges() == 0) return;
+    const std::string what = std::to_string(unsavedChanges()) + " change(s) could not be saved to " +
+                             path_.string() + " and are lost: " + persistenceProblem();
+    spdlog::error("preferences: {}", what);
+    std::lock_guard<std::mutex> lock(g_unsavedMutex);
+    if (!g_unsavedAtClose.empty()) g_unsavedAtClose += "; ";
+    g_unsavedAtClose += what;
+}
+
+std::string PrefsStore::takeUnsavedAtClose() {
+    std::lock_guard<std::mutex> lock(g_unsavedMutex);
+    return std::exchange(g_unsavedAtClose, std::string());
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& dbFile) {
     std::unique_ptr<PrefsStore> store(new PrefsStore(dbFile));
     Opened o = openOrReplace(dbFile, store->movedAside_);
     store->values_ = std::move(o.values);
-    if (o.status != OpenStatus::Ok) {
-        spdlog::error("preferences: cannot use {} ({}); preferences are kept in memory only and "
-                      "will not be saved",
-                      dbFile.string(), o.reason);
+    store->foreign_ = std::move(o.foreign);
+    if (o.status != OpenStatus::Ok || !o.conn) {
+        store->noFileReason_ = o.reason;
+        store->readOnly_ = o.loaded;
+        if (o.loaded)
+            spdlog::error(
+                "preferences: {} can be read but not written ({}); the saved progress is used, "
+                "but nothing changed in this run can be saved",
+                dbFile.string(), o.reason);
+        else
+            spdlog::error("preferences: cannot use {} ({}); preferences are kept in memory only and "
+                          "will not be saved",
+                          dbFile.string(), o.reason);
         return store;
     }
     store->conn_ = std::move(o.conn);
     return store;
+}
+
+std::string PrefsStore::persistenceProblem() const {
+    if (!conn_) {
+        if (readOnly_)
+            return "the saved data in " + path_.string() + " can be read but not written (" +
+                   noFileReason_ + ")";
+        return "no saved data can be kept in " + path_.string() + " (" + noFileReason_ + ")";
+    }
+    if (!pending_.empty() || pendingClear_)
+        return "writing to " + path_.string() + " failed (" + lastError_ +
+               "); the changes are kept in memory and saved when writing works again";
+    if (!heldBack_.empty())
+        return "'" + *heldBack_.begin() + "' is kept in memory only: its row in " + path_.string() +
+               " has a type this version does not read";
+    return {};
 }
 
 // ---- reads ----
@@ -480,41 +176,53 @@ std::vector<PrefsStore::Entry> PrefsStore::entries() const {
 
 // ---- writes ----
 
-void PrefsStore::assign(std::string_view key, Value value) {
+// Sets key to value in memory; false when it already held exactly that.
+bool PrefsStore::assign(std::string_view key, Value value) {
     auto it = values_.find(key);
-    if (it == values_.end())
+    if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(value));
-    else
-        it->second = std::move(value);
+        return true;
+    }
+    if (sameBits(it->second, value)) return false;
+    it->second = std::move(value);
+    return true;
 }
 
+// Sets go to the file even when the value is unchanged (another process may
+// have changed the row); without a file an unchanged value is no change.
 void PrefsStore::SetInt(std::string_view key, int value) {
-    assign(key, Value(std::in_place_index<0>, value));
-    persist(key);
+    if (assign(key, Value(std::in_place_index<0>, value)) || conn_) persist(key);
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
-    assign(key, Value(std::in_place_index<1>, value));
-    persist(key);
+    if (assign(key, Value(std::in_place_index<1>, value)) || conn_) persist(key);
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-    assign(key, Value(std::in_place_index<2>, std::string(value)));
-    persist(key);
+    if (assign(key, Value(std::in_place_index<2>, std::string(value))) || conn_) persist(key);
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
+    const bool had = it != values_.end();
+    if (had) values_.erase(it);
+    if (!foreign_.empty() && foreign_.find(key) != foreign_.end()) {
+        // Its row is not ours to delete; without the value in memory the key
+        // reads as missing, as it will at the next start.
+        heldBack_.erase(std::string(key));
+        return;
+    }
     // Written even when the key was not loaded: it may be a row left in the
     // file because its value did not fit.
-    persist(key);
+    if (had || conn_ || pending_.count(key)) persist(key);
 }
 
 void PrefsStore::DeleteAll() {
+    const bool changed = !values_.empty() || !pending_.empty() || pendingClear_;
     values_.clear();
     pending_.clear();
-    pendingClear_ = true;
+    heldBack_.clear();
+    pendingClear_ = changed || conn_ != nullptr;
     if (!conn_) return;
     if (flushPending())
         noteWriteSuccess();
@@ -598,7 +306,19 @@ bool PrefsStore::flushPending() {
     return true;
 }
 
+// A key whose row in the file has an unknown type keeps its value in memory.
+bool PrefsStore::heldBack(std::string_view key) {
+    if (foreign_.empty() || foreign_.find(key) == foreign_.end()) return false;
+    if (heldBack_.emplace(key).second)
+        spdlog::warn(
+            "preferences: '{}' has a row of a type this version does not read in {}; the row is "
+            "kept and the new value lives in memory only for this run",
+            key, path_.string());
+    return true;
+}
+
 void PrefsStore::persist(std::string_view key) {
+    if (heldBack(key)) return;
     if (!conn_) {
         pending_.emplace(key);
         return;
@@ -668,12 +388,19 @@ void PrefsStore::reopen(std::string_view why, bool fileIsDamaged) {
     if (fileIsDamaged) conn_->skipCheckpointOnClose(true);
     conn_.reset();
     Opened o = openOrReplace(path_, movedAside_);
+    // Rows of unknown types are those of the file now in place.
+    if (o.loaded) {
+        foreign_ = std::move(o.foreign);
+        heldBack_.clear();
+    }
     pending_.clear();
-    for (const auto& kv : values_) pending_.insert(kv.first);
+    for (const auto& kv : values_)
+        if (!heldBack(kv.first)) pending_.insert(kv.first);
     pendingClear_ = false;
-    if (o.status != OpenStatus::Ok) {
+    if (o.status != OpenStatus::Ok || !o.conn) {
         spdlog::error("preferences: cannot use {} ({}); preferences are kept in memory only",
                       path_.string(), o.reason);
+        noFileReason_ = o.reason;
         pendingClear_ = clearWasPending;
         return;
     }

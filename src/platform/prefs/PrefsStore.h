@@ -25,8 +25,8 @@
 //
 // Bad data never throws and never deletes anything the player had:
 // - A file that cannot be read as our database (not a database, corrupt or
-//   truncated, another program's schema, a newer format, or a row of an
-//   unknown type) is moved aside together with its -wal/-shm/-journal files
+//   truncated, another program's schema, a newer format) is moved aside
+//   together with its -wal/-shm/-journal files
 //   to "<name>.corrupt-YYYYMMDD-HHMMSS" (local time; "-2", "-3"... when that
 //   name is taken), an error line says where it went, and the store starts
 //   empty in a new file.
@@ -35,15 +35,28 @@
 //   untouched and not loaded: the key reads as missing, a warning names it,
 //   and the first set or delete of that key replaces the row. No value is
 //   invented and the rest of the file stays in use.
+// - A row of a type this version does not know (another version of the game,
+//   a hand edit) is skipped with a warning and never written over: the key
+//   reads as missing, and a set of it keeps the new value in memory only
+//   for this run (a logged unsaved change) rather than destroy a row that
+//   may hold progress this version cannot read. DeleteKey and DeleteAll
+//   leave such rows alone too.
 // - A write that fails at run time (disk full, I/O error) is logged, the
 //   value stays in memory and is written again at the next write or Save().
 //   If the file is removed or moved away while the game runs, the store
 //   notices at the next write once 0.1 s have passed since it last looked
 //   (or at the next Save()) and writes everything in memory into a new file
 //   at the same place.
+// - A file that cannot be opened for writing (a read-only file or folder, a
+//   full disk) is read without writing: the saved progress is used, changes
+//   stay in memory, and isReadOnly() and persistenceProblem() say why. When
+//   SQLite cannot make the file's -shm, the file is read on its own (its
+//   -wal, if one was left, is not read; a warning says so).
 // - If no file can be used at all (the folder cannot be created, the file is
-//   locked or read-only, an unreadable file cannot be moved aside), the store
-//   works from memory only, with whatever it could read, and says so.
+//   missing or locked, an unreadable file cannot be moved aside), the store
+//   works from memory only and says so.
+// - A store that closes with changes it could not write records them for
+//   takeUnsavedAtClose(), so the program can exit with an error.
 //
 // Not thread-safe: use it from the game's main thread. Another process (the
 // support tool) may change the file meanwhile; a running store does not see
@@ -107,11 +120,23 @@ public:
     std::optional<Type> typeOf(std::string_view key) const;
     const std::filesystem::path& path() const { return path_; }
 
-    // False when the store runs from memory only (no usable file).
+    // False when changes cannot reach the file (read-only or memory only).
     bool isPersistent() const { return conn_ != nullptr; }
+    // The saved data was read but cannot be written this run.
+    bool isReadOnly() const { return readOnly_; }
     // Changes kept in memory that have not reached the file yet (after a
-    // failed write, or any change when memory-only). 0 in normal operation.
-    std::size_t unsavedChanges() const { return pending_.size() + (pendingClear_ ? 1 : 0); }
+    // failed write, a set of a key whose row has an unknown type, or any
+    // change when the store cannot write). 0 in normal operation.
+    std::size_t unsavedChanges() const {
+        return pending_.size() + heldBack_.size() + (pendingClear_ ? 1 : 0);
+    }
+    bool hasUnsavedChanges() const { return unsavedChanges() > 0; }
+    // Why changes are not being saved, in words for a player; empty while
+    // every change reaches the file. Cheap while there is no problem.
+    std::string persistenceProblem() const;
+    // What the stores closed so far could not save ("" when all was saved),
+    // one sentence per store; reading it clears it.
+    static std::string takeUnsavedAtClose();
     // Where the last unreadable file was moved; empty when none was.
     const std::filesystem::path& movedAsideTo() const { return movedAside_; }
 
@@ -126,7 +151,8 @@ private:
     const Value* find(std::string_view key) const;
     template <class T>
     T read(std::string_view key, Type wanted, T def) const;
-    void assign(std::string_view key, Value value);
+    bool assign(std::string_view key, Value value);
+    bool heldBack(std::string_view key);
     void persist(std::string_view key);
     bool writeRow(std::string_view key);
     bool flushPending();
@@ -140,8 +166,12 @@ private:
     std::filesystem::path path_;
     std::filesystem::path movedAside_;
     Map values_;
-    std::unique_ptr<detail::Connection> conn_;    // null: memory only
+    std::unique_ptr<detail::Connection> conn_;    // null: changes stay in memory
+    bool readOnly_ = false;                       // without conn_: the file was read
+    std::string noFileReason_;                    // without conn_: why
     std::set<std::string, std::less<>> pending_;  // keys whose row is stale
+    std::set<std::string, std::less<>> foreign_;  // rows of unknown types in the file
+    std::set<std::string, std::less<>> heldBack_; // set in memory over such a row
     bool pendingClear_ = false;                   // a DeleteAll not yet written
     std::chrono::steady_clock::time_point nextMoveCheck_{};
     bool failing_ = false;                        // the last write failed

@@ -495,18 +495,6 @@ std::vector<BadFileCase> badFileCases() {
              RawDb raw(f);
              raw.exec("PRAGMA user_version = 99");
          }},
-        {"a row of an unknown type",
-         [](const fs::path& f) {
-             writeRealDatabase(f, 5);
-             RawDb raw(f);
-             raw.exec("UPDATE prefs SET type = 7 WHERE key = 'key2'");
-         }},
-        {"a row whose type is text",
-         [](const fs::path& f) {
-             writeRealDatabase(f, 5);
-             RawDb raw(f);
-             raw.exec("UPDATE prefs SET type = 'int' WHERE key = 'key1'");
-         }},
         {"a foreign database with an unfolded log",
          [](const fs::path& f) {
              RawDb raw(f);
@@ -650,6 +638,225 @@ TEST(PrefsStore, RowWithABadValueIsSkippedAndKeptInTheFile) {
     }
 }
 
+int inChild(const std::function<int()>& body);
+
+// A row of a type this version does not know is skipped and kept; the rest of
+// the file is read, and nothing the store does writes over that row.
+TEST(PrefsStore, RowsOfUnknownTypesAreSkippedAndNeverWrittenOver) {
+    struct Case {
+        std::string name;
+        std::string type;  // SQL for the row's type
+        std::function<void(PrefsStore&)> act;
+        bool unsaved;      // the action leaves a change the file cannot take
+    };
+    const std::vector<Case> cases = {
+        {"open and close", "7", [](PrefsStore&) {}, false},
+        {"type as text", "'int'", [](PrefsStore&) {}, false},
+        {"a real number", "1.5", [](PrefsStore&) {}, false},
+        {"set of that key", "7", [](PrefsStore& s) { s.SetInt("target", 99); }, true},
+        {"set of another type", "7", [](PrefsStore& s) { s.SetString("target", "new"); }, true},
+        {"set, then delete", "7", [](PrefsStore& s) { s.SetInt("target", 1); s.DeleteKey("target"); }, false},
+        {"delete of that key", "7", [](PrefsStore& s) { s.DeleteKey("target"); }, false},
+        {"clear", "7", [](PrefsStore& s) { s.SetInt("target", 1); s.DeleteAll(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        writeRealDatabase(file, 3);
+        {
+            RawDb raw(file);
+            raw.exec("INSERT INTO prefs VALUES('target', " + c.type + ", 12345, 2.5, 'from another version')");
+        }
+        const auto rowOf = [&] {
+            RawDb raw(file);
+            return raw.scalar("SELECT count(*) FROM prefs WHERE key = 'target' AND type = " + c.type +
+                              " AND ival = 12345 AND fval = 2.5 AND sval = 'from another version'");
+        };
+        PrefsStore::takeUnsavedAtClose();
+        LogCapture log;
+        {
+            auto store = PrefsStore::open(file);
+            ASSERT_TRUE(store->isPersistent());
+            EXPECT_TRUE(store->movedAsideTo().empty());
+            EXPECT_EQ(store->entries().size(), 3u) << "the other rows are read";
+            EXPECT_EQ(store->GetString("key1"), std::string(200, 'b'));
+            EXPECT_FALSE(store->HasKey("target"));
+            EXPECT_EQ(log.count(spdlog::level::warn, {"'target'", "type"}), 1);
+            c.act(*store);
+            // Other keys still write through.
+            store->SetInt("other", 5);
+            EXPECT_EQ(store->hasUnsavedChanges(), c.unsaved);
+            EXPECT_EQ(store->persistenceProblem().find("'target'") != std::string::npos, c.unsaved)
+                << store->persistenceProblem();
+        }
+        EXPECT_EQ(PrefsStore::takeUnsavedAtClose().find("'target'") != std::string::npos, c.unsaved);
+        EXPECT_EQ(rowOf(), 1) << "the row must stay as it was";
+        EXPECT_TRUE(corruptFilesIn(dir.path()).empty());
+        auto store = PrefsStore::open(file);
+        EXPECT_EQ(store->GetInt("other"), 5);
+        EXPECT_FALSE(store->HasKey("target"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files that cannot be written
+
+// Stands in for a read-only folder or file, which root (who runs the tests
+// here) is not stopped by: while alive it is SQLite's default file layer and
+// refuses to create files in `folder`, or opens `file` for reading only, as
+// the system does for other users.
+class ReadOnlyFiles {
+public:
+    ReadOnlyFiles(fs::path folder, fs::path file) {
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "sb-read-only-files";
+        vfs_.pNext = nullptr;
+        vfs_.xOpen = &ReadOnlyFiles::open;
+        active_ = this;
+        folder_ = std::move(folder);
+        file_ = std::move(file);
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~ReadOnlyFiles() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+        active_ = nullptr;
+    }
+    ReadOnlyFiles(const ReadOnlyFiles&) = delete;
+    ReadOnlyFiles& operator=(const ReadOnlyFiles&) = delete;
+
+private:
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+        ReadOnlyFiles& self = *active_;
+        const fs::path p = name ? fs::path(name) : fs::path();
+        if (!self.folder_.empty() && p.parent_path() == self.folder_ && (flags & SQLITE_OPEN_CREATE) &&
+            !fs::exists(p)) {
+            f->pMethods = nullptr;
+            return SQLITE_CANTOPEN;
+        }
+        if (!self.file_.empty() && p == self.file_ && (flags & SQLITE_OPEN_READWRITE)) {
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        }
+        return self.base_->xOpen(self.base_, name, f, flags, outFlags);
+    }
+    static inline ReadOnlyFiles* active_ = nullptr;
+    sqlite3_vfs* base_ = nullptr;
+    sqlite3_vfs vfs_{};
+    fs::path folder_, file_;
+};
+
+// A file that cannot be opened for writing is read: the player sees the saved
+// progress, changes stay in memory, and nothing in the folder changes.
+TEST(PrefsStore, AFileThatCannotBeWrittenIsReadAndLeftAsItIs) {
+    struct Case {
+        std::string name;
+        bool folderReadOnly;
+        bool fileReadOnly;
+        bool logLeft;  // a crash left the -wal and -shm with the last changes
+    };
+    const std::vector<Case> cases = {
+        {"read-only folder", true, false, false},
+        {"read-only file", false, true, false},
+        {"read-only file and folder", true, true, false},
+        {"read-only file after a crash", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        {
+            auto store = PrefsStore::open(file);
+            store->SetInt("TotalCash", 1200);
+            store->SetFloat("GameMusic", 0.5f);
+            store->SetString("level_data0", R"({"x": 1.5})");
+        }
+        if (c.logLeft) {
+            RawDb raw(file);
+            raw.exec("PRAGMA journal_mode=WAL; UPDATE prefs SET ival = 1300 WHERE key = 'TotalCash'");
+            closeLeavingLog(raw);
+        }
+        const int wantCash = c.logLeft ? 1300 : 1200;
+        std::map<std::string, std::string> before;
+        for (const auto& e : fs::directory_iterator(dir.path())) before[e.path().filename()] = readBytes(e.path());
+        PrefsStore::takeUnsavedAtClose();
+        LogCapture log;
+        {
+            ReadOnlyFiles ro(c.folderReadOnly ? dir.path() : fs::path(), c.fileReadOnly ? file : fs::path());
+            auto store = PrefsStore::open(file);
+            EXPECT_TRUE(store->isReadOnly());
+            EXPECT_FALSE(store->isPersistent());
+            EXPECT_EQ(store->GetInt("TotalCash"), wantCash);
+            EXPECT_EQ(store->GetFloat("GameMusic"), 0.5f);
+            EXPECT_EQ(store->GetString("level_data0"), R"({"x": 1.5})");
+            EXPECT_EQ(log.count(spdlog::level::err, {file.string(), "can be read but not written"}), 1);
+            EXPECT_NE(store->persistenceProblem(), "");
+            EXPECT_FALSE(store->hasUnsavedChanges());
+            // Setting what is already there is no change; anything else is one.
+            store->SetInt("TotalCash", wantCash);
+            store->SetFloat("GameMusic", 0.5f);
+            store->DeleteKey("never there");
+            EXPECT_FALSE(store->hasUnsavedChanges());
+            store->SetInt("TotalCash", 5000);
+            store->DeleteKey("GameMusic");
+            store->Save();
+            EXPECT_EQ(store->GetInt("TotalCash"), 5000);
+            EXPECT_FALSE(store->HasKey("GameMusic"));
+            EXPECT_EQ(store->unsavedChanges(), 2u);
+        }
+        const std::string lost = PrefsStore::takeUnsavedAtClose();
+        EXPECT_NE(lost.find(file.string()), std::string::npos) << lost;
+        EXPECT_NE(lost.find("2 change(s)"), std::string::npos) << lost;
+        // What was there is as it was; SQLite may have added its -shm (or an
+        // empty -wal) where the folder lets it.
+        for (const auto& [name, bytes] : before)  // the -shm is an index readers write in
+            if (name != "prefs.db-shm") {
+                EXPECT_TRUE(readBytes(dir / name) == bytes) << name;
+            }
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            const std::string name = e.path().filename();
+            if (before.count(name)) continue;
+            EXPECT_FALSE(c.folderReadOnly) << "new file " << name;
+            EXPECT_TRUE(name == "prefs.db-shm" || (name == "prefs.db-wal" && fs::file_size(e.path()) == 0)) << name;
+        }
+    }
+}
+
+// Run in a child: a file size limit of 0 stands in for a disk that is full
+// when the game starts (and would stop the test runner's own output).
+TEST(PrefsStore, AFullDiskAtStartStillShowsTheSavedProgress) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    {
+        auto store = PrefsStore::open(file);
+        store->SetInt("TotalCash", 1200);
+        store->SetString("bike1", "unlock");
+    }
+    const int rc = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{};
+        ::getrlimit(RLIMIT_FSIZE, &lim);
+        const rlimit none{0, lim.rlim_max};
+        if (::setrlimit(RLIMIT_FSIZE, &none) != 0) return 10;
+        auto store = PrefsStore::open(file);
+        if (!store->isReadOnly()) return 11;
+        if (store->GetInt("TotalCash") != 1200 || store->GetString("bike1") != "unlock") return 12;
+        store->SetInt("TotalCash", 1300);
+        if (!store->hasUnsavedChanges() || store->persistenceProblem().empty()) return 13;
+        std::ostringstream out, err;
+        if (prefs::runPrefsCommand(*store, {"set", "stars", "int", "3"}, out, err) != 3) return 14;
+        if (err.str().find("can be read but not written") == std::string::npos) return 15;
+        if (prefs::runPrefsCommand(*store, {"list"}, out, err) != 0) return 16;
+        if (out.str().find("bike1\tstring\tunlock\n") == std::string::npos) return 17;
+        return 0;
+    });
+    EXPECT_EQ(rc, 0) << "child failed at step " << rc;
+    auto store = PrefsStore::open(file);
+    EXPECT_EQ(store->GetInt("TotalCash"), 1200);
+    EXPECT_FALSE(store->HasKey("stars"));
+}
+
 // ---------------------------------------------------------------------------
 // Durability and failures
 
@@ -774,12 +981,17 @@ TEST(PrefsStore, FailedWritesKeepValuesInMemoryAndAreWrittenWhenTheDiskRecovers)
         if (::setrlimit(RLIMIT_FSIZE, &tight) != 0) return 10;
         for (int i = 0; i < kKeys; ++i) store->SetString("k" + std::to_string(i), value(i));
         if (store->unsavedChanges() == 0) return 11;  // the limit never bit
+        if (!store->hasUnsavedChanges() || store->persistenceProblem().find("kept in memory") == std::string::npos)
+            return 16;
         for (int i = 0; i < kKeys; ++i)
             if (store->GetString("k" + std::to_string(i)) != value(i)) return 12;
         if (store->GetInt("before") != 1) return 13;
         if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 14;
         store->Save();
         if (store->unsavedChanges() != 0) return 15;
+        if (!store->persistenceProblem().empty()) return 17;
+        store.reset();
+        if (!PrefsStore::takeUnsavedAtClose().empty()) return 18;
         return 0;
     });
     ASSERT_EQ(rc, 0) << "child failed at step " << rc;
@@ -787,6 +999,34 @@ TEST(PrefsStore, FailedWritesKeepValuesInMemoryAndAreWrittenWhenTheDiskRecovers)
     EXPECT_TRUE(store->movedAsideTo().empty());
     EXPECT_EQ(store->GetInt("before"), 1);
     for (int i = 0; i < kKeys; ++i) ASSERT_EQ(store->GetString("k" + std::to_string(i)), value(i)) << i;
+}
+
+// Changes a store could not write by the time it closes are reported, so the
+// program can exit with an error instead of losing them quietly.
+TEST(PrefsStore, ChangesStillUnsavedAtCloseAreReported) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    const int rc = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        PrefsStore::takeUnsavedAtClose();
+        auto store = PrefsStore::open(file);
+        store->SetInt("TotalCash", 1);
+        store.reset();
+        if (!PrefsStore::takeUnsavedAtClose().empty()) return 10;  // all saved: nothing to report
+        store = PrefsStore::open(file);
+        rlimit lim{};
+        ::getrlimit(RLIMIT_FSIZE, &lim);
+        const rlimit tight{static_cast<rlim_t>(fs::file_size(file)), lim.rlim_max};
+        if (::setrlimit(RLIMIT_FSIZE, &tight) != 0) return 11;
+        for (int i = 0; i < 50; ++i) store->SetString("k" + std::to_string(i), std::string(5000, 'x'));
+        if (!store->hasUnsavedChanges()) return 12;  // the limit never bit
+        store.reset();  // the disk is still full
+        const std::string lost = PrefsStore::takeUnsavedAtClose();
+        if (lost.find(file.string()) == std::string::npos || lost.find("failed") == std::string::npos) return 13;
+        if (!PrefsStore::takeUnsavedAtClose().empty()) return 14;  // reading it cleared it
+        return 0;
+    });
+    EXPECT_EQ(rc, 0) << "child failed at step " << rc;
 }
 
 TEST(PrefsStore, WithoutAUsableFolderItRunsFromMemory) {
@@ -803,11 +1043,89 @@ TEST(PrefsStore, WithoutAUsableFolderItRunsFromMemory) {
     EXPECT_EQ(store->GetInt("TotalCash"), 5);
     EXPECT_FALSE(store->HasKey("ModeSel"));
     EXPECT_GT(store->unsavedChanges(), 0u);
+    EXPECT_FALSE(store->isReadOnly());
+    EXPECT_NE(store->persistenceProblem().find("no saved data can be kept"), std::string::npos);
     EXPECT_EQ(readBytes(dir / "not a folder"), "x");
+    store.reset();
+    EXPECT_NE(PrefsStore::takeUnsavedAtClose().find("not a folder"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
 // The support command
+
+// The words after "prefs" are taken as typed: only what follows the
+// command's own arguments can be an option.
+TEST(PrefsCommand, WordsAreTakenVerbatim) {
+    using prefs::parsePrefsWords;
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::string> args;
+        std::optional<std::string> dataDir;
+        std::string errorPart;  // "" = no error
+    };
+    const std::string json = R"({"pos": [1, 2.5, -3], "name": "it's \"q\""})";
+    const std::vector<Case> cases = {
+        {{"set", "k", "string", "[1]"}, {"set", "k", "string", "[1]"}, {}, ""},
+        {{"set", "k", "string", "[1,2,3]"}, {"set", "k", "string", "[1,2,3]"}, {}, ""},
+        {{"set", "k", "int", "-5", "--data-dir", "/d"}, {"set", "k", "int", "-5"}, "/d", ""},
+        {{"set", "-k", "string", "--data-dir"}, {"set", "-k", "string", "--data-dir"}, {}, ""},
+        {{"set", "k", "string", json, "--data-dir=/d e"}, {"set", "k", "string", json}, "/d e", ""},
+        {{"list"}, {"list"}, {}, ""},
+        {{"get", "--data-dir"}, {"get", "--data-dir"}, {}, ""},
+        {{"set", "k", "int"}, {"set", "k", "int"}, {}, ""},  // the count is the command's to judge
+        {{"set", "k", "int", "--data-dir", "/d"}, {}, {}, "unexpected argument '/d'"},
+        {{"set", "k", "string", "a", "b"}, {}, {}, "unexpected argument 'b'"},
+        {{"list", "--data-dir"}, {}, {}, "--data-dir needs a folder"},
+        {{"frobnicate", "x", "y"}, {"frobnicate", "x", "y"}, {}, ""},
+        {{}, {}, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.words));
+        const auto got = parsePrefsWords(c.words);
+        if (c.errorPart.empty()) {
+            EXPECT_EQ(got.error, "");
+            EXPECT_EQ(got.args, c.args);
+            EXPECT_EQ(got.dataDir, c.dataDir);
+        } else {
+            EXPECT_NE(got.error.find(c.errorPart), std::string::npos) << got.error;
+        }
+    }
+}
+
+// A store that can only read answers list and get and refuses every change,
+// saying why.
+TEST(PrefsCommand, AReadOnlyStoreRefusesChanges) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    PrefsStore::open(file)->SetInt("TotalCash", 500);
+    ReadOnlyFiles ro(dir.path(), file);
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string outPart, errPart;
+    };
+    const std::vector<Case> cases = {
+        {{"list"}, 0, "TotalCash\tint\t500\n", ""},
+        {{"get", "TotalCash"}, 0, "500\n", ""},
+        {{"set", "TotalCash", "int", "9"}, 3, "", "can be read but not written"},
+        {{"set", "TotalCash", "int", "nine"}, 2, "", "not a 32-bit integer"},
+        {{"delete", "TotalCash"}, 3, "", "can be read but not written"},
+        {{"delete", "nope"}, 1, "", "no key"},
+        {{"clear"}, 3, "", "can be read but not written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        auto store = PrefsStore::open(file);
+        ASSERT_TRUE(store->isReadOnly());
+        std::ostringstream out, err;
+        EXPECT_EQ(prefs::runPrefsCommand(*store, c.args, out, err), c.exitCode);
+        EXPECT_NE(out.str().find(c.outPart), std::string::npos) << out.str();
+        EXPECT_NE(err.str().find(c.errPart), std::string::npos) << err.str();
+        EXPECT_EQ(store->GetInt("TotalCash"), 500);
+        EXPECT_FALSE(store->hasUnsavedChanges());
+    }
+    PrefsStore::takeUnsavedAtClose();
+}
 
 struct CommandCase {
     std::string name;
