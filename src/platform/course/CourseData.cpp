@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <spdlog/fmt/fmt.h>
 #include <stdexcept>
 
 #include "engine/Assets.h"
@@ -54,9 +55,9 @@ const std::map<PieceKind, std::set<std::string, std::less<>>> kKeys = {
 
 // Everything in a course lies within this distance of its origin, and no
 // piece is larger: beyond it floats lose the precision a ride needs.
-constexpr float kMaxReach = 10000.f;  // metres
-constexpr float kMinSize = 0.001f;    // metres; smaller is no shape at all
-constexpr float kMaxTurn = 360.f;     // degrees, for rotations
+constexpr double kMaxReach = 10000.0;  // metres
+constexpr double kMinSize = 0.001;     // metres; smaller is no shape at all
+constexpr double kMaxTurn = 360.0;     // degrees, for rotations
 // Component entries of a piece nest no deeper than this (their fields are
 // plain values and short lists in practice).
 constexpr int kMaxComponentDepth = 32;
@@ -64,7 +65,7 @@ constexpr int kMaxComponentDepth = 32;
 std::string shown(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-    return json(d).dump();
+    return fmt::format("{}", d);
 }
 
 // What a number may be.
