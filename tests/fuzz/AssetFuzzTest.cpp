@@ -66,9 +66,19 @@ void write(const fs::path& file, const std::string& text) {
 // Feeds one input to the reader of its kind. Objects that get built are
 // dropped again before they wake: this is about the readers, not the game's
 // components. Returns the error ("" when it loaded).
-std::string feed(Harness& h, const fs::path& dir, Kind kind, const std::string& text) {
+// Each input gets a new name, so that the asset cache (which keeps the game's
+// templates and pictures between inputs) never hands back an old one.
+std::string feed(Harness& h, const fs::path& dir, Kind kind, const std::string& text, uint64_t n) {
     engine::World& w = h.world();
-    w.assets().clear();
+    if (n % 256 == 0) w.assets().clear();
+    const std::string rel = "fuzz/" + std::to_string(n) + ".json";
+    struct Remove {
+        fs::path p;
+        ~Remove() {
+            std::error_code ec;
+            fs::remove(p, ec);
+        }
+    } remove{dir / rel};
     std::string err;
     switch (kind) {
         case Kind::BuildList: {
@@ -78,8 +88,8 @@ std::string feed(Harness& h, const fs::path& dir, Kind kind, const std::string& 
             return "";
         }
         case Kind::Scene: {
-            write(dir / "fuzz" / "scene.json", text);
-            auto scene = w.assets().load<engine::SceneFile>("fuzz/scene.json", err);
+            write(dir / rel, text);
+            auto scene = w.assets().load<engine::SceneFile>(rel, err);
             if (!scene) return err.empty() ? "(no reason)" : err;
             w.beginConstruction();
             try {
@@ -92,8 +102,8 @@ std::string feed(Harness& h, const fs::path& dir, Kind kind, const std::string& 
             return err;
         }
         case Kind::Template: {
-            write(dir / "fuzz" / "template.json", text);
-            auto t = w.assets().load<engine::Template>("fuzz/template.json", err);
+            write(dir / rel, text);
+            auto t = w.assets().load<engine::Template>(rel, err);
             if (!t) return err.empty() ? "(no reason)" : err;
             w.beginConstruction();
             if (!engine::SceneLoader::instantiate(w, *t, nullptr, err) && err.empty()) err = "(no reason)";
@@ -101,8 +111,8 @@ std::string feed(Harness& h, const fs::path& dir, Kind kind, const std::string& 
             return err;
         }
         case Kind::Course: {
-            write(dir / "fuzz" / "course.json", text);
-            auto data = w.assets().load<course::CourseData>("fuzz/course.json", err);
+            write(dir / rel, text);
+            auto data = w.assets().load<course::CourseData>(rel, err);
             if (!data) return err.empty() ? "(no reason)" : err;
             w.beginConstruction();
             if (!course::BuildCourse(w, data, nullptr, err) && err.empty()) err = "(no reason)";
@@ -138,7 +148,7 @@ TEST(AssetFuzz, EditedDataFilesLoadOrFailCleanly) {
     Harness h(o);
 
     // The unedited files load: the edits start from good data.
-    for (const Seed& s : seeds) EXPECT_EQ(feed(h, dir, s.kind, s.text), "") << s.name;
+    for (const Seed& s : seeds) EXPECT_EQ(feed(h, dir, s.kind, s.text, 0), "") << s.name;
 
     testsupport::Mutator m(seed);
     const auto start = std::chrono::steady_clock::now();
@@ -150,7 +160,7 @@ TEST(AssetFuzz, EditedDataFilesLoadOrFailCleanly) {
         ++inputs;
         std::string err;
         try {
-            err = feed(h, dir, s.kind, text);
+            err = feed(h, dir, s.kind, text, inputs);
         } catch (const std::exception& e) {
             const fs::path keep = fs::temp_directory_path() / ("stuntbike-fuzz-fault-" + std::to_string(inputs) + ".json");
             write(keep, text);
