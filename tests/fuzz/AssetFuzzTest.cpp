@@ -14,13 +14,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "course/CourseBuilder.h"
-#include "course/CourseData.h"
-#include "engine/Assets.h"
-#include "engine/LoadContext.h"
-#include "engine/SceneLoader.h"
-#include "engine/SceneManager.h"
 #include "foundation/GameTypes.h"
+#include "fuzz/AssetInputs.h"
 #include "support/Mutator.h"
 #include "testing/Harness.h"
 
@@ -28,107 +23,24 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::testing::Harness;
-
-enum class Kind { Scene, BuildList, Template, Course };
-
-struct Seed {
-    Kind kind;
-    std::string name;
-    std::string text;
-};
-
-std::vector<Seed> seedFiles() {
-    std::vector<Seed> out;
-    for (const auto& e : fs::recursive_directory_iterator(STUNTBIKE_ASSETS_DIR)) {
-        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-        const std::string rel = fs::relative(e.path(), STUNTBIKE_ASSETS_DIR).generic_string();
-        Kind k;
-        if (rel == "scenes/build.json") k = Kind::BuildList;
-        else if (rel.rfind("scenes/", 0) == 0) k = Kind::Scene;
-        else if (rel.rfind("templates/", 0) == 0) k = Kind::Template;
-        else if (rel.rfind("courses/", 0) == 0) k = Kind::Course;
-        else continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        out.push_back({k, rel, std::string(std::istreambuf_iterator<char>(in), {})});
-    }
-    return out;
-}
+using namespace fuzzsupport;
 
 uint64_t envNumber(const char* name, uint64_t def) {
     const char* v = std::getenv(name);
     return v && *v ? std::strtoull(v, nullptr, 10) : def;
 }
 
-void write(const fs::path& file, const std::string& text) {
+void keep(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
-// Feeds one input to the reader of its kind. Objects that get built are
-// dropped again before they wake: this is about the readers, not the game's
-// components. Returns the error ("" when it loaded).
-// Each input gets a new name, so that the asset cache (which keeps the game's
-// templates and pictures between inputs) never hands back an old one.
-std::string feed(Harness& h, const fs::path& dir, Kind kind, const std::string& text, uint64_t n) {
-    engine::World& w = h.world();
-    if (n % 256 == 0) w.assets().clear();
-    const std::string rel = "fuzz/" + std::to_string(n) + ".json";
-    struct Remove {
-        fs::path p;
-        ~Remove() {
-            std::error_code ec;
-            fs::remove(p, ec);
-        }
-    } remove{dir / rel};
-    std::string err;
-    switch (kind) {
-        case Kind::BuildList: {
-            write(dir / "scenes" / "build.json", text);
-            engine::Scenes scenes(w);
-            if (!scenes.loadBuildList(err)) return err.empty() ? "(no reason)" : err;
-            return "";
-        }
-        case Kind::Scene: {
-            write(dir / rel, text);
-            auto scene = w.assets().load<engine::SceneFile>(rel, err);
-            if (!scene) return err.empty() ? "(no reason)" : err;
-            w.beginConstruction();
-            try {
-                engine::SceneLoader::buildScene(w, scene->root, scene->file);
-            } catch (const engine::LoadError& e) {
-                err = e.what();
-                if (err.empty()) err = "(no reason)";
-            }
-            w.abandonConstruction();
-            return err;
-        }
-        case Kind::Template: {
-            write(dir / rel, text);
-            auto t = w.assets().load<engine::Template>(rel, err);
-            if (!t) return err.empty() ? "(no reason)" : err;
-            w.beginConstruction();
-            if (!engine::SceneLoader::instantiate(w, *t, nullptr, err) && err.empty()) err = "(no reason)";
-            w.abandonConstruction();
-            return err;
-        }
-        case Kind::Course: {
-            write(dir / rel, text);
-            auto data = w.assets().load<course::CourseData>(rel, err);
-            if (!data) return err.empty() ? "(no reason)" : err;
-            w.beginConstruction();
-            if (!course::BuildCourse(w, data, nullptr, err) && err.empty()) err = "(no reason)";
-            w.abandonConstruction();
-            return err;
-        }
-    }
-    return "";
-}
 
 TEST(AssetFuzz, EditedDataFilesLoadOrFailCleanly) {
     const uint64_t seed = envNumber("STUNTBIKE_FUZZ_SEED", 1);
     const uint64_t seconds = envNumber("STUNTBIKE_FUZZ_SECONDS", 10);
     const uint64_t maxInputs = envNumber("STUNTBIKE_FUZZ_INPUTS", 20000);
 
-    const std::vector<Seed> seeds = seedFiles();
+    const std::vector<Seed> seeds = seedFiles(STUNTBIKE_ASSETS_DIR);
     ASSERT_GE(seeds.size(), 4u);
     std::vector<std::string> texts;
     for (const Seed& s : seeds) texts.push_back(s.text);
@@ -162,10 +74,10 @@ TEST(AssetFuzz, EditedDataFilesLoadOrFailCleanly) {
         try {
             err = feed(h, dir, s.kind, text, inputs);
         } catch (const std::exception& e) {
-            const fs::path keep = fs::temp_directory_path() / ("stuntbike-fuzz-fault-" + std::to_string(inputs) + ".json");
-            write(keep, text);
+            const fs::path path = fs::temp_directory_path() / ("stuntbike-fuzz-fault-" + std::to_string(inputs) + ".json");
+            keep(path, text);
             ADD_FAILURE() << "input " << inputs << " (from " << s.name << ") threw " << e.what()
-                          << "; kept in " << keep;
+                          << "; kept in " << path;
             continue;
         }
         if (err.empty()) ++loaded;
