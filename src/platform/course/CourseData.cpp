@@ -33,6 +33,7 @@ const std::map<std::string, PieceKind, std::less<>> kKinds = {
     {"checkpoint", PieceKind::Checkpoint}, {"finish", PieceKind::Finish},
     {"catch", PieceKind::Catch},           {"spawn", PieceKind::Spawn},
 };
+
 // Keys every piece may have, and those of each kind.
 const std::set<std::string, std::less<>> kCommon = {"type", "name", "position", "rotation", "tag",
                                                     "active", "material", "components", "comment"};
@@ -117,15 +118,14 @@ public:
         if (!j_.contains(k)) return def;
         const json& v = j_[k];
         if (!v.is_number_integer()) throw Bad(std::string("'") + k + "' must be a whole number", k);
-        const bool inRange = v.is_number_unsigned()
-                                 ? v.get<unsigned long long>() <= static_cast<unsigned long long>(hi) &&
-                                       v.get<unsigned long long>() >= static_cast<unsigned long long>(std::max(lo, 0))
-                                 : v.get<long long>() >= lo && v.get<long long>() <= hi;
-        if (!inRange)
+        // Whole numbers past the signed range arrive unsigned.
+        const bool huge = v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi);
+        const long long i = huge ? hi + 1LL : v.get<long long>();
+        if (i < lo || i > hi)
             throw Bad(std::string("'") + k + "' must lie in " + std::to_string(lo) + ".." +
                           std::to_string(hi) + ", got " + v.dump(),
                       k);
-        return static_cast<int>(v.get<long long>());
+        return static_cast<int>(i);
     }
     Vec3 vec(const char* k, Vec3 def, Range r) const {
         if (!j_.contains(k)) return def;
