@@ -2,7 +2,7 @@
 // CMakeLists.txt here). The first byte of an input picks the reader, the rest
 // is the file. New inputs come from the game's own files through the same
 // mutator as the seeded test, and from libFuzzer's own edits. Run:
-//   build-clang/tests/fuzz/asset_reader_fuzzer -max_total_time=600
+//   build-fuzz/tests/fuzz/asset_reader_fuzzer -max_total_time=600 -max_len=262144 CORPUS_DIR
 // A reader that throws anything but its load error, crashes or hangs is found.
 #include <cstddef>
 #include <cstdint>
