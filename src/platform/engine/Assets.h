@@ -2,8 +2,8 @@
 // Loaded data files under assets/, cached by their path relative to the
 // assets folder. An asset type T provides
 //   static std::shared_ptr<T> loadFrom(Assets&, const std::filesystem::path&, std::string& error);
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
