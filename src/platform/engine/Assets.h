@@ -2,6 +2,7 @@
 // Loaded data files under assets/, cached by their path relative to the
 // assets folder. An asset type T provides
 //   static std::shared_ptr<T> loadFrom(Assets&, const std::filesystem::path&, std::string& error);
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,6 +14,11 @@
 #include "engine/FieldCodec.h"
 
 namespace engine {
+
+// Asset files larger than this are refused (no data file of the game comes near it).
+inline constexpr std::uintmax_t kMaxAssetFileBytes = 64u << 20;
+// JSON documents nested deeper than this are refused before anything walks them.
+inline constexpr int kMaxJsonDepth = 256;
 
 class Assets {
 public:
@@ -36,11 +42,21 @@ public:
             error = "asset path '" + std::string(relPath) + "' is outside the assets folder";
             return nullptr;
         }
+        if (!checkFile(file, error)) return nullptr;
         std::shared_ptr<T> a = T::loadFrom(*this, file, error);
         if (a) cache_[key] = a;
+        else if (error.empty()) error = file.string() + ": could not be read";
         return a;
     }
     void clear() { cache_.clear(); }
+
+    // True when `file` is a regular file (after symlinks) no larger than
+    // kMaxAssetFileBytes; else false and an error naming it. Nothing is opened,
+    // so a FIFO or a device cannot block the game.
+    static bool checkFile(const std::filesystem::path& file, std::string& error);
+    // Reads a whole asset file into `bytes`, with the checks above; a file that
+    // turns into something else between the check and the read is refused too.
+    static bool readFile(const std::filesystem::path& file, std::string& bytes, std::string& error);
 
 private:
     std::filesystem::path root_;
@@ -48,8 +64,15 @@ private:
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
 };
 
-// Reads a whole JSON file; empty value and an error on failure.
+// Reads a whole JSON file (comments allowed); null and an error naming the file
+// and the JSON path on failure. A file that holds only `null` reads as null with
+// no error: callers tell the two apart by the error.
 nlohmann::json readJsonFile(const std::filesystem::path& file, std::string& error);
+
+// True when `j` nests no deeper than `maxDepth` arrays and objects (a plain
+// value is depth 0). Walks without recursion, so any value may be checked
+// before something recursive (a copy, a comparison) touches it.
+bool jsonDepthWithin(const nlohmann::json& j, int maxDepth);
 
 // A prefab-like tree of objects, instantiated at run time (bikes, courses, effects).
 struct Template {

@@ -1,6 +1,8 @@
 #pragma once
 // Readers that turn JSON values of a scene file into component fields.
 // Specialise FieldCodec<T> to make a new field type settable from scenes.
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -36,12 +38,18 @@ struct FieldCodec<int> {
     }
 };
 
+// A JSON number as a float; numbers beyond a float's range are bad data, not infinity.
+inline float readFloat(const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.fail("expected a number");
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        ctx.fail("number out of range: " + j.dump());
+    return static_cast<float>(d);
+}
+
 template <>
 struct FieldCodec<float> {
-    static void read(const nlohmann::json& j, float& out, LoadContext& ctx) {
-        if (!j.is_number()) ctx.fail("expected a number");
-        out = j.get<float>();
-    }
+    static void read(const nlohmann::json& j, float& out, LoadContext& ctx) { out = readFloat(j, ctx); }
 };
 
 template <>
@@ -49,6 +57,7 @@ struct FieldCodec<double> {
     static void read(const nlohmann::json& j, double& out, LoadContext& ctx) {
         if (!j.is_number()) ctx.fail("expected a number");
         out = j.get<double>();
+        if (!std::isfinite(out)) ctx.fail("number out of range");
     }
 };
 
@@ -66,7 +75,7 @@ inline void readFloats(const nlohmann::json& j, float* out, LoadContext& ctx) {
         ctx.fail("expected an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
         if (!j[static_cast<size_t>(i)].is_number()) ctx.fail("expected numbers");
-        out[i] = j[static_cast<size_t>(i)].get<float>();
+        out[i] = readFloat(j[static_cast<size_t>(i)], ctx);
     }
 }
 
@@ -109,7 +118,7 @@ struct FieldCodec<Color> {
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) ctx.fail("expected numbers");
-            c[i] = j[i].get<float>();
+            c[i] = readFloat(j[i], ctx);
         }
         out = {c[0], c[1], c[2], c[3]};
     }
@@ -187,8 +196,19 @@ struct FieldCodec<E> {
             ctx.fail("unknown value '" + s + "'");
         }
         if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
-            return;
+            // Only the values the enum names: anything else is no value of E.
+            for (auto& [name, value] : EnumNames<E>::table) {
+                const auto v = static_cast<long long>(value);
+                const bool same = j.is_number_unsigned()
+                                      ? v >= 0 && static_cast<unsigned long long>(v) ==
+                                                      j.get<unsigned long long>()
+                                      : v == j.get<long long>();
+                if (same) {
+                    out = value;
+                    return;
+                }
+            }
+            ctx.fail("unknown value " + j.dump());
         }
         ctx.fail("expected a name");
     }

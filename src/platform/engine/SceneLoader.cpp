@@ -20,13 +20,16 @@ const std::set<std::string, std::less<>> kObjectKeys = {
     "name", "tag", "active", "position", "rotation", "scale", "components", "children",
     "template", "persistent", "comment"};
 
+// Objects may nest this deep, counted through template instances too.
+constexpr int kMaxObjectDepth = 64;
+
 class Builder {
 public:
     Builder(World& w, LoadContext& ctx) : world_(w), ctx_(ctx) {}
 
     GameObject* build(const json& obj, Transform* parent, int depth = 0) {
         if (!obj.is_object()) ctx_.fail("expected an object entry");
-        if (depth > 64) ctx_.fail("objects nested too deeply");
+        if (depth > kMaxObjectDepth) ctx_.fail("objects nested too deeply");
         for (auto& [k, v] : obj.items())
             if (!kObjectKeys.count(k)) {
                 JsonScope s(ctx_, k);
@@ -40,7 +43,7 @@ public:
             auto t = world_.assets().load<Template>(obj["template"].get<std::string>(), err);
             if (!t) ctx_.fail(err);
             if (++templateDepth_ > 16) ctx_.fail("templates include each other too deeply");
-            go = buildTemplate(*t, parent);
+            go = buildTemplate(*t, parent, depth);
             --templateDepth_;
         } else {
             std::string name = "GameObject";
@@ -54,7 +57,9 @@ public:
         return go;
     }
 
-    GameObject* buildTemplate(const Template& t, Transform* parent) {
+    // `depth` counts on from the object that names the template, so that
+    // templates inside templates cannot nest objects deeper than a scene can.
+    GameObject* buildTemplate(const Template& t, Transform* parent, int depth = 0) {
         LoadContext inner(world_, t.file);
         GameObject* root = nullptr;
         inner.resolve = [&root](std::string_view path) -> GameObject* {
@@ -65,7 +70,7 @@ public:
         };
         Builder b(world_, inner);
         b.templateDepth_ = templateDepth_;
-        root = b.build(t.root, parent);
+        root = b.build(t.root, parent, depth);
         inner.runFixups();
         return root;
     }

@@ -11,20 +11,26 @@ namespace engine {
 
 bool Scenes::loadBuildList(std::string& error) {
     const auto file = world_.assets().root() / "scenes" / "build.json";
-    nlohmann::json j = readJsonFile(file, error);
-    if (j.is_null()) return false;
-    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-        error = file.string() + ": expected {\"scenes\": [names]}";
+    std::string err;
+    nlohmann::json j = readJsonFile(file, err);
+    if (!err.empty()) {
+        error = err;
         return false;
     }
-    build_.clear();
-    for (auto& s : j["scenes"]) {
-        if (!s.is_string()) {
-            error = file.string() + ": scene names are strings";
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        error = file.string() + ": /: expected {\"scenes\": [names]}";
+        return false;
+    }
+    std::vector<std::string> names;
+    const auto& list = j["scenes"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_string()) {
+            error = file.string() + ": /scenes/" + std::to_string(i) + ": scene names are strings";
             return false;
         }
-        build_.push_back(s.get<std::string>());
+        names.push_back(list[i].get<std::string>());
     }
+    build_ = std::move(names);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "course/CourseBuilder.h"
@@ -71,6 +72,30 @@ TEST(CourseFile, BadDataIsAnErrorNamingTheFileAndThePiece) {
         {"unknown material", [](json& j) { j["pieces"][1]["material"] = "chrome"; },
          "piece 1 'Road': no material named 'chrome'"},
         {"a piece that is not an object", [](json& j) { j["pieces"][2] = 7; }, "piece 2: must be an object"},
+        // Sizes and places out of any sane range: the path and the bad value are named.
+        {"a huge size", [](json& j) { j["pieces"][1]["size"][2] = 1e30; },
+         "/pieces/1/size/2: piece 1 'Road': 'size' must be at most 10000 m, got 1e+30"},
+        {"a size of nothing", [](json& j) { j["pieces"][3]["size"][0] = 1e-9; },
+         "/pieces/3/size/0: piece 3 'Gate': 'size' must be at least 0.001 m, got 1e-09"},
+        {"a far position", [](json& j) { j["pieces"][0]["position"][1] = -20000.0; },
+         "/pieces/0/position/1: piece 0 'Spawn': 'position' must lie within 10000 m, got -20000"},
+        {"a wild rotation", [](json& j) { j["pieces"][4]["rotation"] = {0, 1e7, 0}; },
+         "/pieces/4/rotation/1: piece 4 'Up': 'rotation' must lie within 360 degrees, got 10000000"},
+        {"a ramp rising 1e30", [](json& j) { j["pieces"][4]["height"] = -1e30; },
+         "/pieces/4/height: piece 4 'Up': 'height' must lie within 10000 m, got -1e+30"},
+        {"not a number (from code)", [](json& j) { j["pieces"][4]["width"] = std::nan(""); },
+         "/pieces/4/width: piece 4 'Up': 'width' must be finite, got NaN"},
+        {"an infinite size (from code)", [](json& j) { j["pieces"][5]["size"] = {1, INFINITY, 1}; },
+         "/pieces/5/size/1: piece 5 'Finish': 'size' must be finite, got inf"},
+        {"a bad component field names its path", [](json& j) { j["pieces"][5]["components"][0]["fields"]["colour"] = 1; },
+         "/pieces/5/components/0/fields/colour: piece 5 'Finish'"},
+        {"a component list nested too deep (from code)",
+         [](json& j) {
+             json deep = json::array();
+             for (int i = 0; i < 5000; ++i) deep = json::array({std::move(deep)});
+             j["pieces"][5]["components"][0]["fields"]["label"] = std::move(deep);
+         },
+         "/pieces/5/components: piece 5 'Finish': 'components' nests deeper than 32 levels"},
     };
     Harness h(withProbe());
     for (const Case& c : cases) {
