@@ -4,7 +4,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <random>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -12,65 +12,9 @@
 
 #include "gameplay/SaveManager.h"
 #include "gameplay/Spawner.h"
+#include "support/Mutator.h"
 
 namespace {
-
-// Small byte- and token-level mutator, seeded so a failure can be replayed.
-class Mutator {
-public:
-    explicit Mutator(uint64_t seed) : rng_(seed) {}
-
-    std::string mutate(std::string s) {
-        const int edits = 1 + pick(4);
-        for (int i = 0; i < edits; ++i) {
-            const size_t at = s.empty() ? 0 : static_cast<size_t>(pick(static_cast<int>(s.size())));
-            switch (pick(7)) {
-                case 0:  // flip a byte
-                    if (!s.empty()) s[at] = static_cast<char>(pick(256));
-                    break;
-                case 1:  // drop a run
-                    if (!s.empty()) s.erase(at, 1 + static_cast<size_t>(pick(8)));
-                    break;
-                case 2:  // insert a token
-                    s.insert(at, kTokens[static_cast<size_t>(pick(static_cast<int>(kTokens.size())))]);
-                    break;
-                case 3:  // replace a number with an extreme one
-                    replaceNumber(s, at);
-                    break;
-                case 4:  // duplicate a run
-                    if (!s.empty()) s.insert(at, s.substr(at, 1 + static_cast<size_t>(pick(16))));
-                    break;
-                case 5:  // cut off
-                    s.resize(at);
-                    break;
-                default:  // swap two bytes
-                    if (s.size() > 1) std::swap(s[at], s[static_cast<size_t>(pick(static_cast<int>(s.size())))]);
-                    break;
-            }
-        }
-        return s;
-    }
-
-private:
-    int pick(int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-
-    void replaceNumber(std::string& s, size_t from) {
-        const size_t b = s.find_first_of("-0123456789", from);
-        if (b == std::string::npos) return;
-        const size_t e = s.find_first_not_of("-+.eE0123456789", b);
-        s.replace(b, (e == std::string::npos ? s.size() : e) - b,
-                  kNumbers[static_cast<size_t>(pick(static_cast<int>(kNumbers.size())))]);
-    }
-
-    std::mt19937_64 rng_;
-    inline static const std::vector<std::string> kTokens = {
-        "{", "}", "[", "]", ",", ":", "\"", "null", "true", "NaN", "Infinity", "\"_Position\":",
-        "\"LevelTime\":", "\"CheckPointCounter\":", "{\"x\": 1}", "\\u0000", "1e999", "-0"};
-    inline static const std::vector<std::string> kNumbers = {
-        "0",      "-1",     "3e38",     "-3e38",   "1e39",    "1e308", "-1e308", "2147483647",
-        "2147483648", "-2147483649", "9223372036854775807", "18446744073709551616", "1e-45", "-1000",
-        "86400",  "86400.5", "-0.0",    "0.5",     "4.9e-324"};
-};
 
 TEST(SaveRecordFuzz, MutatedRecordsNeverCrashAndATakenRecordIsAlwaysInBounds) {
     RideArea area;
@@ -86,13 +30,14 @@ TEST(SaveRecordFuzz, MutatedRecordsNeverCrashAndATakenRecordIsAlwaysInBounds) {
     };
     const auto level = spdlog::get_level();
     spdlog::set_level(spdlog::level::off);  // each bad record logs; thousands of them say nothing
-    Mutator m(20261223);
+    // Splices take pieces of the other records, so their keys turn up in odd places.
+    testsupport::Mutator m(20261223);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     int taken = 0, tried = 0;
     for (; tried < 200000 && std::chrono::steady_clock::now() < until; ++tried) {
         std::string text = seeds[static_cast<size_t>(tried) % seeds.size()];
         // Mutations pile up now and then, so deeper damage is reached too.
-        for (int depth = 1 + tried % 3; depth > 0; --depth) text = m.mutate(text);
+        for (int depth = 1 + tried % 3; depth > 0; --depth) text = m.mutate(text, seeds);
         std::optional<SavedRecord> r;
         ASSERT_NO_THROW(r = SaveManager::readRecord(text, area)) << text;
         if (!r) continue;
@@ -110,6 +55,8 @@ TEST(SaveRecordFuzz, MutatedRecordsNeverCrashAndATakenRecordIsAlwaysInBounds) {
         ASSERT_LE(r->levelTime, SaveManager::kMaxLevelTime);
     }
     spdlog::set_level(level);
+    std::cout << "[ fuzz ] " << tried << " saved records, " << taken << " taken\n";
+    ::testing::Test::RecordProperty("inputs", tried);
     // The mutations must leave some records readable, or the bounds above were never checked.
     EXPECT_GT(taken, 20) << "of " << tried;
     EXPECT_GT(tried - taken, 20);
