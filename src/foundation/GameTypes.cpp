@@ -5,6 +5,7 @@
 #include "gameplay/GameplayTypes.h"
 #include "garage/GarageTypes.h"
 #include "menus/MenusTypes.h"
+#include "profile/ProfileTypes.h"
 #include "vehicle/VehicleTypes.h"
 
 void registerGameTypes(engine::Registry& reg) {
@@ -13,6 +14,7 @@ void registerGameTypes(engine::Registry& reg) {
     registerVehicleTypes(reg);
     registerMenusTypes(reg);
     registerGarageTypes(reg);
+    registerProfileTypes(reg);
 }
 
 std::unique_ptr<engine::World> makeGameWorld(engine::WorldConfig config) {

@@ -4,6 +4,7 @@
 #include "garage/garagenew.h"
 
 void registerGarageTypes(engine::Registry& reg) {
+    // ---- garage ----
     using G = garagenew;
     reg.add<G>("garagenew")
         .field("loading", &G::loading)
@@ -16,4 +17,6 @@ void registerGarageTypes(engine::Registry& reg) {
         .op("nextBike", &G::nextBike)
         .op("prevBike", &G::prevBike)
         .op("startRaceClick", &G::startRaceClick);
+
+    // ---- costume store ----
 }
