@@ -264,7 +264,7 @@ void UiRenderer::render(const ui::UiLayout& layout, int width, int height, const
     program_.seti("uTex", 0);
     glActiveTexture(GL_TEXTURE0);
     for (const ui::UiElement& e : layout.elements) element(e);
-    if (focus) focusFrame(*focus, std::max(layout.height, 1.f) / 720.f);
+    if (focus) focusFrame(*focus, std::min(layout.width / 1280.f, layout.height / 720.f));
     flush();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
