@@ -10,7 +10,7 @@ constexpr std::array<QualityLevel, kQualityLevelCount> kLevels = {{
     {"Very Low", false, 256, false, 0.5f, 150.f},
     {"Low-", false, 512, false, 0.6f, 200.f},
     {"LOW", false, 512, false, 0.75f, 250.f},
-    {"MEDIUM", true, 512, false, 1.f, 320.f},
+    {"MEDIUM", true, 512, false, 0.85f, 320.f},
     {"High-", true, 768, true, 1.f, 360.f},
     {"HIGH", true, 768, true, 1.f, 400.f},
 }};
