@@ -248,12 +248,14 @@ TEST(TextureOffsetScreenshot, HalfAPeriodSwapsTheStripes) {
 // The graphics quality levels change the picture the way their settings
 // say. The test scene has a pole casting a shadow on a pale ground, a black
 // board in front of the ground (its sharp edge shows the render scale) and a
-// red board 320 m away (beyond LOW's draw distance, inside HIGH's).
-TEST(QualityScreenshot, LowAndHighDifferAsTheirSettingsSay) {
+// red board 320 m away (beyond LOW's draw distance, inside HIGH's). LOW and
+// HIGH both draw at full scale; the lowest level draws at half. MEDIUM's
+// shadows take one look-up, HIGH's are filtered.
+TEST(QualityScreenshot, LevelsDifferAsTheirSettingsSay) {
     const auto dir = engine::testing::makeTempDir("stuntbike-shot");
-    Picture shots[2];
-    const int levels[2] = {2, 5};
-    for (int i = 0; i < 2; ++i) {
+    Picture shots[4];
+    const int levels[4] = {2, 5, 0, 3};
+    for (int i = 0; i < 4; ++i) {
         const auto png = dir / ("quality" + std::to_string(levels[i]) + ".png");
         const auto logFile = dir / ("log" + std::to_string(levels[i]) + ".txt");
         const int rc = runGame("SDL_VIDEODRIVER=offscreen STUNTBIKE_QUALITY=" + std::to_string(levels[i]), png,
@@ -266,6 +268,8 @@ TEST(QualityScreenshot, LowAndHighDifferAsTheirSettingsSay) {
     }
     const Picture& low = shots[0];
     const Picture& high = shots[1];
+    const Picture& lowest = shots[2];
+    const Picture& medium = shots[3];
 
     // Shadows: HIGH darkens the ground beside the pole, LOW does not.
     const Rgb litHigh = high.at(330, 215), shadeHigh = high.at(330, 175);
@@ -278,8 +282,8 @@ TEST(QualityScreenshot, LowAndHighDifferAsTheirSettingsSay) {
     EXPECT_TRUE(low.at(320, 40).b > 150 && low.at(320, 40).r < 120) << "sky at LOW " << str(low.at(320, 40));
 
     // Render scale: HIGH draws the board's left edge at full resolution
-    // (black straight against the ground); LOW stretches a smaller picture,
-    // which blends a step of grey into most rows.
+    // (black straight against the ground); the lowest level stretches a
+    // smaller picture, which blends a step of grey into most rows.
     auto blendedRows = [](const Picture& p) {
         int rows = 0;
         for (int y = 105; y < 155; ++y)
@@ -288,7 +292,16 @@ TEST(QualityScreenshot, LowAndHighDifferAsTheirSettingsSay) {
         return rows;
     };
     EXPECT_LT(blendedRows(high), 5);
-    EXPECT_GT(blendedRows(low), 25);
+    EXPECT_LT(blendedRows(low), 5);
+    EXPECT_GT(blendedRows(lowest), 35);
+
+    // Filtered shadows: HIGH's shadow edges fade over more pixels than
+    // MEDIUM's single look-ups (about five a column against two or three).
+    auto softEdge = [](const Picture& p) {
+        return p.count(290, 150, 370, 200, [](Rgb c) { return brightness(c) > 280 && brightness(c) < 625; });
+    };
+    EXPECT_LT(brightness(medium.at(330, 175)) * 10, brightness(medium.at(330, 215)) * 8) << "MEDIUM has shadows";
+    EXPECT_GT(softEdge(high) * 10, softEdge(medium) * 15) << softEdge(high) << " vs " << softEdge(medium);
     if (HasFailure())
         std::cerr << "kept for a look: " << dir << "\n";
     else
