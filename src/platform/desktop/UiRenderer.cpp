@@ -242,7 +242,7 @@ void UiRenderer::focusFrame(const Rect& r, float scale) {
         quad(white, Rect{o.x, o.y + t, t, o.h - 2 * t}, 0, 0, 1, 1, c);
         quad(white, Rect{o.x + o.w - t, o.y + t, t, o.h - 2 * t}, 0, 0, 1, 1, c);
     };
-    const float t = std::max(2.f, 4.f * scale), rim = std::max(1.f, 2.f * scale);
+    const float t = std::max(3.f, 5.f * scale), rim = std::max(1.5f, 2.f * scale);
     const Rect outer{r.x - t - rim, r.y - t - rim, r.w + 2 * (t + rim), r.h + 2 * (t + rim)};
     frame(outer, rim, Vec4(0.f, 0.f, 0.f, 0.85f));
     frame(Rect{r.x - t, r.y - t, r.w + 2 * t, r.h + 2 * t}, t, Vec4(1.f, 0.85f, 0.2f, 1.f));
