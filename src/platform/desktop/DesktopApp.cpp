@@ -217,6 +217,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         spdlog::error("desktop: the renderer did not start (see above)");
         return 1;
     }
+    spdlog::info("desktop: window, start scene and renderer ready {:.0f} ms after start", ms(Clock::now() - kProcessStart));
 
     input::InputMapper mapper;
     ui::UiPointer mouse;
