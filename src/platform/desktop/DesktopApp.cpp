@@ -25,6 +25,9 @@
 #include "engine/World.h"
 #include "input/InputMapper.h"
 #include "prefs/UnsavedNotice.h"
+#include "render/QualityLevels.h"
+#include "render/RenderSettings.h"
+#include "ui/UiFocus.h"
 #include "ui/UiLayout.h"
 #include "ui/UiPointer.h"
 #include "render/PostProcessing.h"
@@ -36,6 +39,68 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Read while the program's statics start, before main: the start-up time
+// counts from here.
+const Clock::time_point kProcessStart = Clock::now();
+
+// STUNTBIKE_QUALITY=N picks the graphics quality level at start (for
+// measuring one level); anything else leaves the game's default.
+void applyQualityFromEnvironment(engine::World& world) {
+    const char* q = std::getenv("STUNTBIKE_QUALITY");
+    if (!q || !*q) return;
+    char* end = nullptr;
+    const long n = std::strtol(q, &end, 10);
+    if (*end || n < 0 || n >= render::kQualityLevelCount) {
+        spdlog::warn("desktop: STUNTBIKE_QUALITY={} is not a level 0..{}; ignored", q, render::kQualityLevelCount - 1);
+        return;
+    }
+    world.system<render::RenderSettings>().qualityLevel = static_cast<int>(n);
+    spdlog::info("desktop: quality level {} ({}) from STUNTBIKE_QUALITY", n, render::qualityLevel(static_cast<int>(n)).name);
+}
+
+// When each scene was asked for, and the log line of its first frame on the
+// screen. A load is applied at the end of the frame that asks for it, so a
+// scene counts from the start of that frame (an asynchronous one from the
+// start of the frame in which it began to load).
+class SceneStartClock {
+public:
+    // The start scene, loaded before the loop from `t`.
+    void started(const std::string& name, Clock::time_point t) {
+        scene_ = name;
+        requested_ = t;
+        due_ = true;
+    }
+    // After the frame's update: notes a load that began or a scene that took over.
+    void afterUpdate(engine::World& world, Clock::time_point frameStart) {
+        if (!loading_ && world.scenes().hasPendingLoad()) {
+            loading_ = true;
+            requested_ = frameStart;
+        }
+        const std::string& name = world.scenes().GetActiveScene().name;
+        if (name != scene_) {
+            if (!loading_) requested_ = frameStart;
+            loading_ = false;
+            scene_ = name;
+            due_ = true;
+        }
+    }
+    // After the present.
+    void presented(Clock::time_point now) {
+        if (!firstFrame_) {
+            firstFrame_ = true;
+            spdlog::info("desktop: first frame on screen {:.0f} ms after start", ms(now - kProcessStart));
+        }
+        if (!due_) return;
+        due_ = false;
+        spdlog::info("desktop: first frame of scene '{}' {:.0f} ms after its load", scene_, ms(now - requested_));
+    }
+
+private:
+    std::string scene_;
+    Clock::time_point requested_ = kProcessStart;
+    bool loading_ = false, due_ = false, firstFrame_ = false;
+};
 
 bool haveDisplay() {
     if (const char* drv = std::getenv("SDL_VIDEODRIVER"); drv && *drv) return true;  // e.g. offscreen
@@ -140,7 +205,11 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         return 1;
     }
     const std::string scene = o.scene.empty() ? world.scenes().buildList().front() : o.scene;
+    SceneStartClock sceneClock;
+    const auto loadStart = Clock::now();
     if (!world.scenes().loadNow(scene, &err)) return 1;
+    sceneClock.started(world.scenes().GetActiveScene().name, loadStart);
+    applyQualityFromEnvironment(world);
 
     Textures textures(world.assets());
     SceneRenderer sceneRenderer(textures);
@@ -149,9 +218,11 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         spdlog::error("desktop: the renderer did not start (see above)");
         return 1;
     }
+    spdlog::info("desktop: window, start scene and renderer ready {:.0f} ms after start", ms(Clock::now() - kProcessStart));
 
     input::InputMapper mapper;
     ui::UiPointer mouse;
+    ui::UiFocus focus;  // keyboard and gamepad
     std::map<SDL_FingerID, ui::UiPointer> fingers;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     auto windowSize = [&] {
@@ -216,10 +287,12 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
                         const int h = windowSize().second;
                         const auto layout = layoutNow();
                         const float x = static_cast<float>(ev.button.x), y = static_cast<float>(h - ev.button.y);
-                        if (ev.type == SDL_MOUSEBUTTONDOWN)
+                        if (ev.type == SDL_MOUSEBUTTONDOWN) {
                             mouse.down(layout, x, y);
-                        else
+                            focus.pointerPressed(mouse.pressed());
+                        } else {
                             mouse.up(layout, x, y);
+                        }
                     }
                     break;
                 case SDL_MOUSEMOTION: {
@@ -279,6 +352,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
             break;
         }
         mapper.apply(world.input());
+        focus.update(world, layoutNow());
 
         const auto now = Clock::now();
         const float delta = fixedStep ? 1.f / 60.f : static_cast<float>(std::chrono::duration<double>(now - last).count());
@@ -287,6 +361,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         world.step(delta);
         ++frame;
         const auto tUpdate = Clock::now();
+        sceneClock.afterUpdate(world, frameStart);
 
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(win.window, &dw, &dh);
@@ -300,7 +375,11 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
             times.blended.push_back(stats.blendedMs);
         }
         const auto tScene = Clock::now();
-        uiRenderer.render(layoutNow(), dw, dh);
+        {
+            const ui::UiLayout layout = layoutNow();
+            ui::RectTransform::Rect focusRect;
+            uiRenderer.render(layout, dw, dh, focus.shownRect(layout, focusRect) ? &focusRect : nullptr);
+        }
         saveNotice.update(world.prefs(), ms(Clock::now() - wallStart) / 1000.0);
         uiRenderer.banner(saveNotice.text(), saveNotice.opacity());
         if (finishEachPart) glFinish();
@@ -319,6 +398,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         }
         SDL_GL_SwapWindow(win.window);
         const auto tPresent = Clock::now();
+        sceneClock.presented(tPresent);
         times.total.push_back(ms(tPresent - frameStart));
         times.update.push_back(ms(tUpdate - frameStart));
         times.scene.push_back(ms(tScene - tUpdate));

@@ -10,9 +10,14 @@
 // screenshot, so frame N is the same on every run) -> draw the scene, then
 // the UI -> present -> sleep out the rest of the frame.
 //
+// Arrow keys, Tab, Enter and the gamepad move and press a focus over the
+// UI's buttons (ui::UiFocus), drawn as a frame round the focused one.
 // F11 toggles fullscreen. Closing the window sends the application-quit
 // event to every component and ends the loop; so does PlatformServices::Quit.
 //
+// It logs the time from start-up to the first frame on the screen, and for
+// every scene the time from its load to its first frame on the screen.
+// STUNTBIKE_QUALITY=N sets the graphics quality level at start.
 // At exit it logs the median frame time (the work of a frame, without the
 // sleep that paces it) split into update, scene drawing, UI drawing and
 // present, and the process's peak memory. With STUNTBIKE_FRAME_STATS=1 in

@@ -63,7 +63,8 @@ uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform vec3 uLightColor, uFogColor;
-uniform float uFogDensity;
+uniform float uFogDensity, uFogEnd;  // fog end: the draw distance, where the fog is whole
+uniform float uShadowTexel;           // 1 / the shadow map's size
 uniform vec3 uVignette;  // strength, 2 / window width, 2 / window height
 out vec4 fragColor;
 VIGNETTE_FN
@@ -76,7 +77,13 @@ void main() {
 #if UNLIT
   fragColor = vec4(base.rgb * vignette(), base.a);
 #else
-#if SHADOWS
+#if SHADOWS && FILTERED
+  // Four bilinear comparisons round the point: a soft edge about three
+  // texels wide.
+  float o = uShadowTexel * 0.75;
+  float sh = 0.25 * (texture(uShadow, vLight + vec3(-o, -o, 0.0)) + texture(uShadow, vLight + vec3(o, -o, 0.0)) +
+                     texture(uShadow, vLight + vec3(-o, o, 0.0)) + texture(uShadow, vLight + vec3(o, o, 0.0)));
+#elif SHADOWS
   // One bilinear comparison (a 2x2-texel soft edge); outside the map the
   // border compares as lit.
   float sh = texture(uShadow, vLight);
@@ -84,9 +91,12 @@ void main() {
   float sh = 1.0;
 #endif
   vec3 lit = base.rgb * (vAmbient + uLightColor * (vDiffuse * sh));
-  // Fog rises with the square of the distance: x^2 / (1 + x^2).
-  float f = dot(vToEye, vToEye) * uFogDensity * uFogDensity;
-  fragColor = vec4(mix(lit, uFogColor, f / (1.0 + f)) * vignette(), base.a);
+  // Fog rises with the square of the distance, x^2 / (1 + x^2), and closes
+  // over the last fifth before the draw distance, so nothing is cut off there.
+  float d2 = dot(vToEye, vToEye);
+  float f = d2 * uFogDensity * uFogDensity;
+  float fog = max(f / (1.0 + f), smoothstep(0.64, 1.0, d2 / (uFogEnd * uFogEnd)));
+  fragColor = vec4(mix(lit, uFogColor, fog) * vignette(), base.a);
 #endif
 })";
 
@@ -232,11 +242,12 @@ void setCulling(int& current, int winding) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(Textures& textures) : textures_(textures) {
-    for (int v = 0; v < 6; ++v) {
+    for (int v = 0; v < 8; ++v) {
         const int kind = v / 2;
-        const std::string defs = std::string("#version 330 core\n#define SHADOWS ") + (kind == 1 ? "1" : "0") +
-                                 "\n#define UNLIT " + (kind == 2 ? "1" : "0") + "\n#define TEXTURED " +
-                                 (v % 2 ? "1" : "0") + "\n";
+        const std::string defs = std::string("#version 330 core\n#define SHADOWS ") +
+                                 (kind == 1 || kind == 3 ? "1" : "0") + "\n#define FILTERED " +
+                                 (kind == 3 ? "1" : "0") + "\n#define UNLIT " + (kind == 2 ? "1" : "0") +
+                                 "\n#define TEXTURED " + (v % 2 ? "1" : "0") + "\n";
         scene_[v].id = buildProgram("scene", (defs + kSceneVs).c_str(), withVignette(defs + kSceneFs).c_str());
     }
     shadow_.id = buildProgram("shadow", kShadowVs, kShadowFs);
@@ -256,6 +267,13 @@ SceneRenderer::SceneRenderer(Textures& textures) : textures_(textures) {
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glGenFramebuffers(1, &skyFbo_);
 
+    glGenFramebuffers(1, &shadowFbo_);
+    makeShadowMap(shadowSize_);
+}
+
+void SceneRenderer::makeShadowMap(int size) {
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowSize_ = size;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
@@ -268,14 +286,40 @@ SceneRenderer::SceneRenderer(Textures& textures) : textures_(textures) {
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farDepth);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        spdlog::warn("gl: the shadow map framebuffer is incomplete; no shadows");
+    shadowOk_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!shadowOk_) spdlog::warn("gl: the shadow map framebuffer ({0}x{0}) is incomplete; no shadows", size);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool SceneRenderer::makeSceneTarget(int w, int h) {
+    if (sceneFbo_ && w == sceneW_ && h == sceneH_) return true;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        spdlog::warn("gl: the {}x{} scene framebuffer is incomplete; drawing at the window's size", w, h);
+        sceneW_ = sceneH_ = 0;
+        return false;
+    }
+    sceneW_ = w;
+    sceneH_ = h;
+    return true;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -286,6 +330,11 @@ SceneRenderer::~SceneRenderer() {
     }
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
+    if (sceneFbo_) {
+        glDeleteFramebuffers(1, &sceneFbo_);
+        glDeleteRenderbuffers(1, &sceneColor_);
+        glDeleteRenderbuffers(1, &sceneDepth_);
+    }
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteFramebuffers(1, &skyFbo_);
     glDeleteTextures(1, &skyCube_);
@@ -397,13 +446,37 @@ void SceneRenderer::bakeSky(const render::Material& sky) {
         glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, GL_RGBA8, kSkyCubeSize, kSkyCubeSize, 0,
                      GL_RGBA, GL_UNSIGNED_BYTE, face.data());
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glDeleteTextures(1, &scratch);
     glActiveTexture(GL_TEXTURE0);
     bakedSky_ = {sky.color, sky.mainTexture};
 }
 
 SceneStats SceneRenderer::render(engine::World& world, int width, int height, float vignette) {
+    const render::QualityLevel& q = render::qualityLevel(world.system<render::RenderSettings>().qualityLevel);
+    // Below full scale the scene goes into a smaller framebuffer that is
+    // then stretched over the window; the UI is drawn after, at full size.
+    const float scale = std::isfinite(q.renderScale) ? std::clamp(q.renderScale, 0.1f, 1.f) : 1.f;
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    if ((sw == width && sh == height) || !makeSceneTarget(sw, sh)) {
+        target_ = 0;
+        return renderInto(world, width, height, vignette, q);
+    }
+    target_ = sceneFbo_;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    SceneStats stats = renderInto(world, sw, sh, vignette, q);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target_ = 0;
+    glViewport(0, 0, width, height);
+    return stats;
+}
+
+SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height, float vignette,
+                                     const render::QualityLevel& quality) {
     SceneStats stats;
     if (++frames_ % 300 == 0) evictUnused();
 
@@ -474,7 +547,10 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height, fl
     };
 
     // Shadow map around what the first camera looks at.
-    const bool shadows = light && light->shadows && render::qualityLevel(settings.qualityLevel).shadows && shadowFbo_;
+    const int mapSize = std::clamp(quality.shadowMapSize, 64, 4096);
+    if (light && light->shadows && quality.shadows && mapSize != shadowSize_) makeShadowMap(mapSize);
+    const bool shadows = light && light->shadows && quality.shadows && shadowOk_;
+    const bool filtered = shadows && quality.shadowFilter;
     mat4 lightVP(1.f);
     if (shadows) {
         const render::Camera& main = *cams.front();
@@ -508,7 +584,7 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height, fl
             ++stats.shadowCasters;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
         lap(stats.shadowMs);
     }
 
@@ -531,9 +607,13 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height, fl
             glEnable(GL_SCISSOR_TEST);
         }
 
+        // The level's draw distance shortens the camera's far plane, and the
+        // fog closes before it.
+        const float nearClip = std::max(cam->nearClip, 0.001f);
+        const float drawDistance = quality.drawDistance > 0.f ? quality.drawDistance : cam->farClip;
+        const float farClip = std::max(std::min(cam->farClip, drawDistance), nearClip + 0.01f);
         const mat4 proj = glm::perspective(glm::radians(std::clamp(cam->fieldOfView, 1.f, 179.f)),
-                                           static_cast<float>(vw) / static_cast<float>(vh),
-                                           std::max(cam->nearClip, 0.001f), std::max(cam->farClip, cam->nearClip + 0.01f));
+                                           static_cast<float>(vw) / static_cast<float>(vh), nearClip, farClip);
         const Vec3 eye = cam->transform().position();
         const mat4 view = glm::lookAt(eye, eye + cam->transform().forward(), cam->transform().up());
         const mat4 viewProj = proj * view;
@@ -566,6 +646,8 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height, fl
             p.set("uCameraPos", eye);
             p.set("uFogColor", horizon);
             p.set("uFogDensity", 1.f / std::max(cam->farClip * 0.8f, 50.f));
+            p.set("uFogEnd", farClip);
+            p.set("uShadowTexel", 1.f / static_cast<float>(shadowSize_));
             p.seti("uTex", 0);
             p.seti("uShadow", 1);
             p.set("uVignette", vignetteArgs);
@@ -588,7 +670,7 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height, fl
         auto draw = [&](const Item& it) {
             const render::Material& m = it.r->material;
             const bool textured = !m.mainTexture.empty();
-            const Program& prog = scene_[(m.unlit ? 2 : shadows ? 1 : 0) * 2 + (textured ? 1 : 0)];
+            const Program& prog = scene_[(m.unlit ? 2 : filtered ? 3 : shadows ? 1 : 0) * 2 + (textured ? 1 : 0)];
             if (&prog != current) {
                 glUseProgram(prog.id);
                 current = &prog;

@@ -4,6 +4,12 @@
 // sky's, its main texture an optional panorama, its "_Rotation" float turns
 // it about the vertical) behind cameras that clear; mesh renderers lit by the
 // first enabled directional light with a shadow map; distance fog.
+// The graphics quality level in force (render::RenderSettings::qualityLevel,
+// render/QualityLevels.h) is read every frame: whether there are shadows, the
+// shadow map's size (the map is made again when it changes), filtered or
+// single-look-up shadow edges, the share of the window's pixels the scene is
+// drawn at (a smaller framebuffer stretched over the window), and the draw
+// distance (it shortens the cameras' far planes, and the fog closes before it).
 #include <glad/gl.h>
 #include <map>
 #include <optional>
@@ -21,6 +27,7 @@ namespace render {
 struct Mesh;
 class Camera;
 struct Material;
+struct QualityLevel;
 }
 
 namespace desktop {
@@ -67,16 +74,26 @@ private:
     // Paints the sky material's colours (gradient and clouds, or its
     // panorama) into the cube map the sky pass looks up.
     void bakeSky(const render::Material& sky);
+    SceneStats renderInto(engine::World& world, int width, int height, float vignette,
+                          const render::QualityLevel& quality);
+    // (Re)makes the shadow map at this many texels across.
+    void makeShadowMap(int size);
+    // The smaller framebuffer the scene is drawn into below full scale.
+    bool makeSceneTarget(int w, int h);
 
     Textures& textures_;
-    Program scene_[6], shadow_;  // scene: lit, lit with shadows, unlit; each plain and textured
+    Program scene_[8], shadow_;  // scene: lit, lit with shadows, unlit, lit with filtered shadows; each plain and textured
     Program sky_[2], skyBake_[2];  // sky: from the cube map, clear colour; cube map: drawn, panorama
     GLuint skyVao_ = 0;
     static constexpr int kSkyCubeSize = 512;
     GLuint skyCube_ = 0, skyFbo_ = 0;
     std::optional<std::pair<engine::Color, std::string>> bakedSky_;  // what the cube map holds
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSize_ = 768;  // texels across; with the 68 m square, 9 cm a texel
+    int shadowSize_ = 768;  // texels across the 68 m square the shadows cover
+    bool shadowOk_ = false;
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneW_ = 0, sceneH_ = 0;
+    GLuint target_ = 0;  // the framebuffer this frame's scene goes into
     std::map<const render::Mesh*, GpuMesh> meshes_;
     uint64_t frames_ = 0;
     bool timePasses_ = false;

@@ -23,7 +23,9 @@ DeviceKey deviceKeyFor(SDL_Scancode sc) {
         case SDL_SCANCODE_P: return DeviceKey::P;
         case SDL_SCANCODE_M: return DeviceKey::M;
         case SDL_SCANCODE_F11: return DeviceKey::F11;
-        case SDL_SCANCODE_LSHIFT: return DeviceKey::LeftShift;
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT: return DeviceKey::LeftShift;
+        case SDL_SCANCODE_TAB: return DeviceKey::Tab;
         case SDL_SCANCODE_T: return DeviceKey::T;
         default: return DeviceKey::Count;
     }

@@ -233,7 +233,22 @@ void UiRenderer::element(const ui::UiElement& e) {
     }
 }
 
-void UiRenderer::render(const ui::UiLayout& layout, int width, int height) {
+void UiRenderer::focusFrame(const Rect& r, float scale) {
+    const GLuint white = textures_.white().id;
+    quad(white, r, 0, 0, 1, 1, Vec4(1.f, 1.f, 1.f, 0.18f));
+    auto frame = [&](const Rect& o, float t, const Vec4& c) {
+        quad(white, Rect{o.x, o.y, o.w, t}, 0, 0, 1, 1, c);
+        quad(white, Rect{o.x, o.y + o.h - t, o.w, t}, 0, 0, 1, 1, c);
+        quad(white, Rect{o.x, o.y + t, t, o.h - 2 * t}, 0, 0, 1, 1, c);
+        quad(white, Rect{o.x + o.w - t, o.y + t, t, o.h - 2 * t}, 0, 0, 1, 1, c);
+    };
+    const float t = std::max(3.f, 5.f * scale), rim = std::max(1.5f, 2.f * scale);
+    const Rect outer{r.x - t - rim, r.y - t - rim, r.w + 2 * (t + rim), r.h + 2 * (t + rim)};
+    frame(outer, rim, Vec4(0.f, 0.f, 0.f, 0.85f));
+    frame(Rect{r.x - t, r.y - t, r.w + 2 * t, r.h + 2 * t}, t, Vec4(1.f, 0.85f, 0.2f, 1.f));
+}
+
+void UiRenderer::render(const ui::UiLayout& layout, int width, int height, const Rect* focus) {
     if (!program_.id) return;
     width_ = width;
     height_ = height;
@@ -251,6 +266,7 @@ void UiRenderer::render(const ui::UiLayout& layout, int width, int height) {
     program_.seti("uTex", 0);
     glActiveTexture(GL_TEXTURE0);
     for (const ui::UiElement& e : layout.elements) element(e);
+    if (focus) focusFrame(*focus, std::min(layout.width / 1280.f, layout.height / 720.f));
     flush();
     glBindVertexArray(0);
     glDisable(GL_BLEND);

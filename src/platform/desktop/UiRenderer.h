@@ -2,7 +2,8 @@
 // Draws a laid-out UI (ui::layoutUi) over the scene: images (colour, sprite,
 // fill), raw images, texts (DejaVu Sans, rich-text colours, wrapping),
 // dropdown captions and open lists, with canvas-group alpha and the usual
-// button tints (pressed darker, disabled faded).
+// button tints (pressed darker, disabled faded), and the keyboard focus: a
+// light wash over the focused button inside a bright frame with a dark rim.
 #include <glad/gl.h>
 #include <string>
 #include <vector>
@@ -27,8 +28,9 @@ public:
     ~UiRenderer();
     bool ok() const { return program_.id && font_.loaded(); }
 
-    // Draws into the current framebuffer (width x height pixels).
-    void render(const ui::UiLayout& layout, int width, int height);
+    // Draws into the current framebuffer (width x height pixels); `focus`,
+    // when given, is the focused button's rectangle (ui::UiFocus::shownRect).
+    void render(const ui::UiLayout& layout, int width, int height, const ui::RectTransform::Rect* focus = nullptr);
     // A notice across the top, over what render() drew (NoticeBanner.cpp).
     void banner(const std::string& message, float opacity);
 
@@ -44,6 +46,7 @@ private:
     void text(const std::string& s, const engine::Color& color, int fontSize, bool rich,
               const std::string& alignment, const Rect& r, float scale, float alpha);
     void element(const ui::UiElement& e);
+    void focusFrame(const Rect& r, float scale);
     void flush();
 
     Textures& textures_;

@@ -11,7 +11,7 @@
 namespace engine {
 
 enum class Key : int {
-    Escape, Space, Return, Up, Down, Left, Right, W, A, S, D, P, M, F11, LeftShift, Count
+    Escape, Space, Return, Up, Down, Left, Right, W, A, S, D, P, M, F11, LeftShift, Tab, Count
 };
 
 class InputState {

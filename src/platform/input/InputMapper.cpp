@@ -24,6 +24,7 @@ engine::Key engineKeyFor(DeviceKey k) {
         case DeviceKey::M: return Key::M;
         case DeviceKey::F11: return Key::F11;
         case DeviceKey::LeftShift: return Key::LeftShift;
+        case DeviceKey::Tab: return Key::Tab;
         case DeviceKey::T:
         case DeviceKey::Count: break;
     }
@@ -109,6 +110,8 @@ void InputMapper::apply(engine::InputState& s) const {
     s.setAxis(axis::kVertical, std::clamp(strongest(throttle - brake, stickY), -1.f, 1.f));
     const bool hand = key(DeviceKey::Space) || pad(PadButton::X) || pad(PadButton::RightShoulder);
     s.setAxis(axis::kHandbrake, hand ? 1.f : 0.f);
+    s.setAxis(axis::kStickX, stickX);
+    s.setAxis(axis::kStickY, stickY);
 
     const float t = tilt();
     s.setAcceleration(engine::Vec3(t, -std::sqrt(std::max(0.f, 1.f - t * t)), 0.f));

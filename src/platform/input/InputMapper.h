@@ -4,7 +4,8 @@
 // which is all the game reads.
 //
 // Keys (engine::Key, GetKey/GetKeyDown/GetKeyUp):
-//   each keyboard key sets its own Key (Up, W, Space, Escape, P, ...);
+//   each keyboard key sets its own Key (Up, W, Space, Escape, P, Tab, ...;
+//   either Shift sets LeftShift, keypad Enter sets Return);
 //   gamepad: D-pad -> Up/Down/Left/Right, A -> Return, B and Back -> Escape
 //   (the device back key), Start -> P (pause), X -> Space (handbrake).
 //
@@ -14,6 +15,8 @@
 //   "Horizontal" -1..1  steering: Left/A = -1, Right/D = +1, or the left stick's x
 //   "Vertical"   -1..1  Throttle - Brake, or the left stick's y (up is +)
 //   "Handbrake"  0 or 1 Space, or the gamepad's X or right shoulder
+//   "StickX", "StickY" -1..1 the left stick alone (after its dead zone), for
+//                moving the UI focus (ui::UiFocus)
 // The strongest of the keyboard and the gamepad wins on each axis.
 //
 // Accelerometer (engine::Input::acceleration), for the tilt steering mode: a
@@ -33,7 +36,7 @@ namespace input {
 
 // Keyboard keys the game listens to (the window backend translates its own codes).
 enum class DeviceKey : int {
-    Up, Down, Left, Right, W, A, S, D, Space, Escape, Return, P, M, F11, LeftShift, T, Count
+    Up, Down, Left, Right, W, A, S, D, Space, Escape, Return, P, M, F11, LeftShift, T, Tab, Count
 };
 
 enum class PadButton : int {
@@ -49,6 +52,8 @@ inline constexpr std::string_view kBrake = "Brake";
 inline constexpr std::string_view kHorizontal = "Horizontal";
 inline constexpr std::string_view kVertical = "Vertical";
 inline constexpr std::string_view kHandbrake = "Handbrake";
+inline constexpr std::string_view kStickX = "StickX";
+inline constexpr std::string_view kStickY = "StickY";
 }  // namespace axis
 
 class InputMapper {

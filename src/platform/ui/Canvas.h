@@ -1,6 +1,6 @@
 #pragma once
 // Root of a UI tree. Its children are laid out in a reference resolution that
-// scales to the window (matching the window's height).
+// scales to fit inside the window (see UiLayout.h).
 #include "engine/Component.h"
 #include "engine/Math.h"
 

@@ -98,10 +98,14 @@ UiLayout layoutUi(engine::World& world, float width, float height) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* c : canvases) {
+        // The whole reference rectangle fits the window: the scale is the
+        // smaller of the two ratios, and the canvas then covers the window.
+        const float refW = c->referenceResolution.x > 0.f ? c->referenceResolution.x : width;
         const float refH = c->referenceResolution.y > 0.f ? c->referenceResolution.y : height;
-        const float scale = height > 0.f ? height / refH : 1.f;
+        float scale = std::min(refW > 0.f ? width / refW : 1.f, refH > 0.f ? height / refH : 1.f);
+        if (!(scale > 0.f)) scale = 1.f;
         Walk w{out, c, scale, {}};
-        w.node(c->gameObject(), Rect{0.f, 0.f, width / scale, refH}, 1.f, true, true);
+        w.node(c->gameObject(), Rect{0.f, 0.f, width / scale, height / scale}, 1.f, true, true);
         w.dropdownItems();
     }
     return out;

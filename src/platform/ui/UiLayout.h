@@ -1,10 +1,12 @@
 #pragma once
 // Lays out every canvas for a window size and finds what a pointer is over.
 //
-// Each root canvas covers the window. Its reference resolution scales to the
-// window by height: one reference unit is height / referenceResolution.y
-// pixels, and the canvas is width / scale reference units wide, so elements
-// anchored to the sides follow the window's sides. Canvases are drawn in order
+// Each root canvas covers the window. Its reference resolution fits inside
+// the window whatever its shape: one reference unit is
+// scale = min(width / referenceResolution.x, height / referenceResolution.y)
+// pixels, and the canvas is width / scale by height / scale reference units,
+// so the whole reference layout is on the screen, elements anchored to the
+// sides and corners follow the window's, and centred ones stay centred. Canvases are drawn in order
 // of sortingOrder (scene order among equals); inside one, an object is drawn
 // before its children and children in order, so later ones are on top. An
 // object without a RectTransform fills its parent.

@@ -6,6 +6,7 @@
 #include "ui/Dropdown.h"
 #include "ui/CanvasGroup.h"
 #include "ui/Image.h"
+#include "ui/NavigationScope.h"
 #include "ui/RawImage.h"
 #include "ui/RectTransform.h"
 #include "ui/Scrollbar.h"
@@ -27,6 +28,7 @@ void registerUiTypes(engine::Registry& reg) {
         .field("alpha", &CanvasGroup::alpha)
         .field("interactable", &CanvasGroup::interactable)
         .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    reg.add<NavigationScope>("NavigationScope");
     reg.add<Image>("Image")
         .field("color", &Image::color)
         .field("sprite", &Image::sprite)

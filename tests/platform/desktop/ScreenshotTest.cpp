@@ -245,6 +245,69 @@ TEST(TextureOffsetScreenshot, HalfAPeriodSwapsTheStripes) {
     if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
+// The graphics quality levels change the picture the way their settings
+// say. The test scene has a pole casting a shadow on a pale ground, a black
+// board in front of the ground (its sharp edge shows the render scale) and a
+// red board 320 m away (beyond LOW's draw distance, inside HIGH's). LOW and
+// HIGH both draw at full scale; the lowest level draws at half. MEDIUM's
+// shadows take one look-up, HIGH's are filtered.
+TEST(QualityScreenshot, LevelsDifferAsTheirSettingsSay) {
+    const auto dir = engine::testing::makeTempDir("stuntbike-shot");
+    Picture shots[4];
+    const int levels[4] = {2, 5, 0, 3};
+    for (int i = 0; i < 4; ++i) {
+        const auto png = dir / ("quality" + std::to_string(levels[i]) + ".png");
+        const auto logFile = dir / ("log" + std::to_string(levels[i]) + ".txt");
+        const int rc = runGame("SDL_VIDEODRIVER=offscreen STUNTBIKE_QUALITY=" + std::to_string(levels[i]), png,
+                               dir / "data", logFile, "Quality", 3, "--assets-dir '" TEST_ASSETS_DIR "'");
+        const std::string log = readAll(logFile);
+        ASSERT_EQ(rc, 0) << log;
+        ASSERT_NE(log.find("quality level " + std::to_string(levels[i])), std::string::npos) << log;
+        shots[i] = load(png);
+        ASSERT_EQ(shots[i].w, 640) << log;
+    }
+    const Picture& low = shots[0];
+    const Picture& high = shots[1];
+    const Picture& lowest = shots[2];
+    const Picture& medium = shots[3];
+
+    // Shadows: HIGH darkens the ground beside the pole, LOW does not.
+    const Rgb litHigh = high.at(330, 215), shadeHigh = high.at(330, 175);
+    EXPECT_LT(brightness(shadeHigh) * 10, brightness(litHigh) * 8) << str(shadeHigh) << " vs " << str(litHigh);
+    const Rgb litLow = low.at(330, 215), shadeLow = low.at(330, 175);
+    EXPECT_NEAR(brightness(shadeLow), brightness(litLow), 15) << str(shadeLow) << " vs " << str(litLow);
+
+    // Draw distance: the far board is there at HIGH, cut away at LOW.
+    EXPECT_TRUE(near(high.at(320, 40), {255, 0, 0}, 10)) << "far board at HIGH " << str(high.at(320, 40));
+    EXPECT_TRUE(low.at(320, 40).b > 150 && low.at(320, 40).r < 120) << "sky at LOW " << str(low.at(320, 40));
+
+    // Render scale: HIGH draws the board's left edge at full resolution
+    // (black straight against the ground); the lowest level stretches a
+    // smaller picture, which blends a step of grey into most rows.
+    auto blendedRows = [](const Picture& p) {
+        int rows = 0;
+        for (int y = 105; y < 155; ++y)
+            if (p.count(165, y, 200, y + 1, [](Rgb c) { return brightness(c) > 90 && brightness(c) < 540; }) > 0)
+                ++rows;
+        return rows;
+    };
+    EXPECT_LT(blendedRows(high), 5);
+    EXPECT_LT(blendedRows(low), 5);
+    EXPECT_GT(blendedRows(lowest), 35);
+
+    // Filtered shadows: HIGH's shadow edges fade over more pixels than
+    // MEDIUM's single look-ups (about five a column against two or three).
+    auto softEdge = [](const Picture& p) {
+        return p.count(290, 150, 370, 200, [](Rgb c) { return brightness(c) > 280 && brightness(c) < 625; });
+    };
+    EXPECT_LT(brightness(medium.at(330, 175)) * 10, brightness(medium.at(330, 215)) * 8) << "MEDIUM has shadows";
+    EXPECT_GT(softEdge(high) * 10, softEdge(medium) * 15) << softEdge(high) << " vs " << softEdge(medium);
+    if (HasFailure())
+        std::cerr << "kept for a look: " << dir << "\n";
+    else
+        std::filesystem::remove_all(dir);
+}
+
 // The autopilot in a window rides a short course to the end; the run stops
 // by itself once the ride is over (well before the frame limit).
 TEST(WindowAutopilot, RidesToTheEndAndExitsCleanly) {

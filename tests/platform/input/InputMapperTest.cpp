@@ -17,6 +17,7 @@ namespace {
 struct Expect {
     std::vector<Key> keys;  // exactly these engine keys are down
     float throttle = 0, brake = 0, horizontal = 0, vertical = 0, handbrake = 0;
+    float stickX = 0, stickY = 0;  // the stick alone, for the UI focus
 };
 
 void check(const InputMapper& m, const Expect& e) {
@@ -31,6 +32,8 @@ void check(const InputMapper& m, const Expect& e) {
     EXPECT_NEAR(s.GetAxis("Horizontal"), e.horizontal, 1e-5f);
     EXPECT_NEAR(s.GetAxis("Vertical"), e.vertical, 1e-5f);
     EXPECT_NEAR(s.GetAxis("Handbrake"), e.handbrake, 1e-5f);
+    EXPECT_NEAR(s.GetAxis("StickX"), e.stickX, 1e-5f);
+    EXPECT_NEAR(s.GetAxis("StickY"), e.stickY, 1e-5f);
 }
 
 TEST(InputMapper, DevicesPressTheControls) {
@@ -66,6 +69,7 @@ TEST(InputMapper, DevicesPressTheControls) {
         {"escape is the back key", keys({DeviceKey::Escape}), {{Key::Escape}}},
         {"P pauses", keys({DeviceKey::P}), {{Key::P}}},
         {"T sets no key", keys({DeviceKey::T}), {}},
+        {"Tab with Shift", keys({DeviceKey::Tab, DeviceKey::LeftShift}), {{Key::Tab, Key::LeftShift}}},
         {"pad A", pad({PadButton::A}), {{Key::Return}}},
         {"pad B is back", pad({PadButton::B}), {{Key::Escape}}},
         {"pad Back is back", pad({PadButton::Back}), {{Key::Escape}}},
@@ -77,17 +81,17 @@ TEST(InputMapper, DevicesPressTheControls) {
         {"right trigger", axis(PadAxis::TriggerRight, 1.f), {{}, 1, 0, 0, 1, 0}},
         {"left trigger half", axis(PadAxis::TriggerLeft, 0.525f), {{}, 0, 0.5f, 0, -0.5f, 0}},
         {"trigger rest noise", axis(PadAxis::TriggerRight, 0.04f), {}},
-        {"stick full right", axis(PadAxis::LeftX, 1.f), {{}, 0, 0, 1, 0, 0}},
+        {"stick full right", axis(PadAxis::LeftX, 1.f), {{}, 0, 0, 1, 0, 0, 1, 0}},
         {"stick inside the dead zone", axis(PadAxis::LeftX, -0.15f), {}},
-        {"stick 60% left", axis(PadAxis::LeftX, -0.68f), {{}, 0, 0, -0.6f, 0, 0}},
-        {"stick up", axis(PadAxis::LeftY, 0.6f), {{}, 0, 0, 0, 0.5f, 0}},
-        {"out of range values clamp", axis(PadAxis::LeftX, 7.f), {{}, 0, 0, 1, 0, 0}},
+        {"stick 60% left", axis(PadAxis::LeftX, -0.68f), {{}, 0, 0, -0.6f, 0, 0, -0.6f, 0}},
+        {"stick up", axis(PadAxis::LeftY, 0.6f), {{}, 0, 0, 0, 0.5f, 0, 0, 0.5f}},
+        {"out of range values clamp", axis(PadAxis::LeftX, 7.f), {{}, 0, 0, 1, 0, 0, 1, 0}},
         {"keyboard beats a weaker stick",
          [](InputMapper& m) {
              m.padAxis(PadAxis::LeftX, 0.6f);
              m.keyEvent(DeviceKey::Left, true);
          },
-         {{Key::Left}, 0, 0, -1, 0, 0}},
+         {{Key::Left}, 0, 0, -1, 0, 0, 0.5f, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "foundation/GameTypes.h"
 #include "support/Probe.h"
 #include "testing/Harness.h"
 #include "ui/Button.h"
@@ -41,8 +42,10 @@ TEST_F(UiScene, ElementsFollowAnchorsAtEveryWindowSize) {
         const char* path;
         float x, y, rw, rh;
     };
-    // Reference 1280x720, scaled by height: 1.5x at 1080p; a wider window
-    // keeps the scale and gives the side-anchored elements more room.
+    // Reference 1280x720 fitted inside the window: 1.5x at 1080p; a wider
+    // window keeps the height's scale and gives the side-anchored elements
+    // more room; a narrower one (4:3) takes the width's scale and gives the
+    // room above and below.
     const Case cases[] = {
         {1280, 720, "Canvas/TopLeft", 20, 600, 200, 100},
         {1280, 720, "Canvas/Bar", 0, 650, 1280, 70},
@@ -57,6 +60,12 @@ TEST_F(UiScene, ElementsFollowAnchorsAtEveryWindowSize) {
         {1600, 720, "Canvas/Bar", 0, 650, 1600, 70},
         {1600, 720, "Canvas/Centre", 650, 260, 300, 200},
         {1600, 720, "Canvas/BottomRight", 1350, 30, 220, 80},
+        {1024, 768, "Canvas/TopLeft", 16, 672, 160, 80},
+        {1024, 768, "Canvas/Bar", 0, 712, 1024, 56},
+        {1024, 768, "Canvas/Centre", 392, 304, 240, 160},
+        {1024, 768, "Canvas/BottomRight", 824, 24, 176, 64},
+        {2560, 1080, "Canvas/Centre", 1055, 390, 450, 300},
+        {2560, 1080, "Canvas/BottomRight", 2185, 45, 330, 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.w)) + "x" + std::to_string(int(c.h)) + " " + c.path);
@@ -240,6 +249,51 @@ TEST_F(UiScene, DropdownOpensChoosesAndCloses) {
     d->setValue(99);  // clamped to the last option
     EXPECT_EQ(d->value, 2);
     EXPECT_EQ(hits("Log/Changed"), 1);
+}
+
+// Every button showing in every scene lies wholly inside the window, at
+// 16:9, 4:3, 16:10, 5:4 and 21:9 sizes: the whole 1280x720 reference layout
+// fits.
+TEST(CanvasFit, EveryShowingButtonIsInsideTheWindow) {
+    struct Size {
+        float w, h;
+    };
+    const Size sizes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {800, 600}, {1680, 1050},
+                          {1280, 1024}, {2560, 1080}, {3440, 1440}};
+    auto check = [&](Harness& h, const std::string& scene) {
+        int buttons = 0;
+        for (const Size& s : sizes) {
+            const auto l = ui::layoutUi(h.world(), s.w, s.h);
+            for (const ui::UiElement& e : l.elements) {
+                if (e.kind != ui::UiElement::Kind::Node || !e.object->GetComponent<ui::Button>()) continue;
+                ++buttons;
+                const auto& r = e.rect;
+                EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= s.w + 0.5f && r.y + r.h <= s.h + 0.5f)
+                    << scene << " " << s.w << "x" << s.h << ": " << e.object->path() << " at " << r.x << "," << r.y
+                    << " " << r.w << "x" << r.h;
+            }
+        }
+        EXPECT_GT(buttons, 0) << scene << " shows no button";
+    };
+    for (const char* scene : {"UiLayout", "UiFocus"}) {  // the second reaches the reference's sides
+        Harness h(opts());
+        ASSERT_TRUE(h.loadScene(scene));
+        h.frames(1);
+        check(h, scene);
+    }
+    Harness::Options o;
+    o.registerTypes = registerGameTypes;
+    Harness game(o);
+    std::string err;
+    ASSERT_TRUE(game.world().scenes().loadBuildList(err)) << err;
+    const std::vector<std::string> scenes = game.world().scenes().buildList();
+    for (const std::string& scene : scenes) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(game.loadScene(scene, &err)) << err;
+        game.frames(2);
+        if (game.world().FindObjectsOfType<ui::Button>().empty()) continue;
+        check(game, scene);
+    }
 }
 
 }  // namespace
