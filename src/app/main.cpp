@@ -1,6 +1,5 @@
 // stuntbike: the game, its headless runner and the preference support tool.
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -13,7 +12,7 @@
 #include "foundation/PrefKeys.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/CareerPilot.h"
-#include "gameplay/PilotClock.h"
+#include "gameplay/PilotRun.h"
 #include "gameplay/RideLists.h"
 #include "prefs/PrefsCommand.h"
 #include "prefs/PrefsStore.h"
@@ -43,29 +42,14 @@ struct Options {
 };
 
 int runHeadless(const Options& o, const std::filesystem::path& dataDir) {
-    engine::WorldConfig cfg;
-    cfg.dataDir = dataDir;
-    cfg.seed = o.seed;
-    if (!o.assetsDir.empty()) cfg.assetsDir = o.assetsDir;
-    auto game = makeGameWorld(std::move(cfg));
+    auto game = makePilotWorld(dataDir, o.assetsDir, o.seed);
     engine::World& world = *game;
     if (!world.scenes().start(o.scene)) return 1;
-
-    constexpr float kDelta = 1.f / 60.f;
-    const auto wallStart = std::chrono::steady_clock::now();
-    long frame = 0;
-    for (;;) {
-        if (o.frames >= 0 && frame >= o.frames) break;
-        if (o.seconds >= 0 && world.time().unscaledTime + 1e-9 >= o.seconds) break;
-        if (world.platform().quitRequested) break;
-        world.step(kDelta);
-        ++frame;
-    }
-    world.sendApplicationQuit();
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::cout << "ran " << frame << " frames: " << pilotTimes(world.time().unscaledTime, wall)
-              << "\n";
+    // A run of N seconds ends once N seconds have passed (within rounding).
+    const double seconds = o.seconds >= 0 ? o.seconds - 1e-9 : HUGE_VAL;
+    const PilotLoop loop = runPilotFrames(world, [] { return true; }, seconds, o.frames);
+    std::cout << "ran " << loop.frames << " frames: "
+              << pilotTimes(world.time().unscaledTime, loop.wallSeconds) << "\n";
     return 0;
 }
 

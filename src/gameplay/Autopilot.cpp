@@ -1,6 +1,5 @@
 #include "gameplay/Autopilot.h"
 
-#include <chrono>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -12,7 +11,7 @@
 #include "foundation/PrefKeys.h"
 #include "gameplay/CheckPoint.h"
 #include "gameplay/GameManager.h"
-#include "gameplay/PilotClock.h"
+#include "gameplay/PilotRun.h"
 #include "gameplay/ResultSequence.h"
 #include "physics/PhysicsWorld.h"
 #include "prefs/PrefsStore.h"
@@ -279,37 +278,29 @@ void Autopilot::beforeFrame() {
 }
 
 int runAutopilot(const AutopilotRun& run, std::ostream& out) {
-    engine::WorldConfig cfg;
-    cfg.dataDir = run.dataDir;
-    cfg.seed = run.seed;
-    if (!run.assetsDir.empty()) cfg.assetsDir = run.assetsDir;
-    auto game = makeGameWorld(std::move(cfg));
+    auto game = makePilotWorld(run.dataDir, run.assetsDir, run.seed);
     engine::World& world = *game;
     world.prefs().SetInt(keys::LevelNumber, run.course);
     world.prefs().SetInt(keys::BikeCostume, run.bike);
     if (!world.scenes().start("GamePlay")) return 1;
 
     Autopilot pilot(world, out);
-    constexpr float kDelta = 1.f / 60.f;
-    const auto wallStart = std::chrono::steady_clock::now();
-    long frames = 0;
-    while (!pilot.done() && world.time().unscaledTime < run.maxSeconds &&
-           (run.maxFrames < 0 || frames < run.maxFrames)) {
-        pilot.beforeFrame();
-        world.step(kDelta);
-        ++frames;
-    }
-    world.sendApplicationQuit();
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const PilotLoop loop = runPilotFrames(
+        world,
+        [&] {
+            if (pilot.done()) return false;
+            pilot.beforeFrame();
+            return true;
+        },
+        run.maxSeconds, run.maxFrames);
     if (!pilot.done()) {
-        out << "gave up after " << frames << " frames";
+        out << "gave up after " << loop.frames << " frames";
         if (GameManager* gm = GameManager::_instance.get(); gm && gm->PlayerTransform) {
             const engine::Vec3 at = gm->PlayerTransform->transform().position();
             out << " at (" << at.x << ", " << at.y << ", " << at.z << ")";
         }
         out << "\n";
     }
-    out << pilotTimes(world.time().unscaledTime, wall) << "\n";
+    out << pilotTimes(world.time().unscaledTime, loop.wallSeconds) << "\n";
     return pilot.completed() ? 0 : 1;
 }

@@ -1,13 +1,10 @@
 #include "gameplay/CareerPilot.h"
 
-#include <chrono>
-
 #include <spdlog/spdlog.h>
 
 #include "engine/GameObject.h"
-#include "foundation/GameTypes.h"
 #include "foundation/PrefKeys.h"
-#include "gameplay/PilotClock.h"
+#include "gameplay/PilotRun.h"
 #include "prefs/PrefsStore.h"
 #include "ui/Button.h"
 
@@ -109,34 +106,26 @@ void CareerPilot::beforeFrame() {
 }
 
 int runCareer(const CareerRun& run, std::ostream& out) {
-    engine::WorldConfig cfg;
-    cfg.dataDir = run.dataDir;
-    cfg.seed = run.seed;
-    if (!run.assetsDir.empty()) cfg.assetsDir = run.assetsDir;
-    auto game = makeGameWorld(std::move(cfg));
+    auto game = makePilotWorld(run.dataDir, run.assetsDir, run.seed);
     engine::World& world = *game;
     if (!world.scenes().start("")) return 1;
 
     CareerPilot pilot(world, out, run.courses);
-    constexpr float kDelta = 1.f / 60.f;
-    const auto wallStart = std::chrono::steady_clock::now();
-    long frames = 0;
-    while (!pilot.done() && world.time().unscaledTime < run.maxSeconds &&
-           (run.maxFrames < 0 || frames < run.maxFrames) && !world.platform().quitRequested) {
-        pilot.beforeFrame();
-        world.step(kDelta);
-        ++frames;
-    }
-    world.sendApplicationQuit();
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const PilotLoop loop = runPilotFrames(
+        world,
+        [&] {
+            if (pilot.done()) return false;
+            pilot.beforeFrame();
+            return true;
+        },
+        run.maxSeconds, run.maxFrames);
     if (!pilot.done())
-        out << "stopped after " << frames << " frames with " << pilot.completedCourses() << " of "
+        out << "stopped after " << loop.frames << " frames with " << pilot.completedCourses() << " of "
             << run.courses << " courses completed\n";
     prefs::PrefsStore& p = world.prefs();
     out << "career: " << keys::GtTrackNo << " " << p.GetInt(keys::GtTrackNo) << ", "
         << keys::TotalCash << " " << p.GetInt(keys::TotalCash) << ", " << keys::Stars << " "
         << p.GetInt(keys::Stars) << "\n";
-    out << pilotTimes(world.time().unscaledTime, wall) << "\n";
+    out << pilotTimes(world.time().unscaledTime, loop.wallSeconds) << "\n";
     return pilot.completed() ? 0 : 1;
 }

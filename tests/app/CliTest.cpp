@@ -1,34 +1,18 @@
 // The stuntbike executable as support staff and scripts use it.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
+#include "support/RunExe.h"
 #include "testing/Harness.h"
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
-};
-
-// before: shell commands run first (in the same shell).
+using Result = testsupport::ExeResult;
 Result run(const std::string& args, const std::string& before = "") {
-    Result r;
-    const std::string cmd = before + std::string(STUNTBIKE_EXE) + " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testsupport::runExe(args, before);
 }
 
 class Cli : public ::testing::Test {

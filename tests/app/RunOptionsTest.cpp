@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "gameplay/PilotClock.h"
+#include "gameplay/PilotRun.h"
 #include "support/RunExe.h"
 #include "testing/Harness.h"
 

@@ -1,33 +1,20 @@
 // The headless autopilot through the executable, as the play script runs it.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
+#include "support/RunExe.h"
 #include "testing/Harness.h"
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out;
-};
+using CliRun = testsupport::ExeResult;
 
 CliRun run(const std::string& args) {
     const auto dir = engine::testing::makeTempDir("stuntbike-autopilot");
-    const std::string cmd = std::string(STUNTBIKE_EXE) + " --headless --log-level off --data-dir '" +
-                            dir.string() + "' " + args + " 2>&1";
-    CliRun r;
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return r;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), f)) r.out.append(buf.data(), n);
-    const int status = pclose(f);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    CliRun r = testsupport::runExe("--headless --log-level off --data-dir '" + dir.string() + "' " + args);
     std::filesystem::remove_all(dir);
     return r;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the stuntbike executable with arguments (shell words) and collects its
-// exit code and everything it printed.
+// exit code and everything it printed. `before`: shell commands run first, in
+// the same shell (a ulimit, say).
 #include <array>
 #include <cstdio>
 #include <string>
@@ -13,9 +14,9 @@ struct ExeResult {
     std::string out;
 };
 
-inline ExeResult runExe(const std::string& args) {
+inline ExeResult runExe(const std::string& args, const std::string& before = "") {
     ExeResult r;
-    const std::string cmd = std::string(STUNTBIKE_EXE) + " " + args + " 2>&1";
+    const std::string cmd = before + std::string(STUNTBIKE_EXE) + " " + args + " 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};

@@ -5,64 +5,27 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <functional>
-#include <stb_image.h>
 #include <string>
 
+#include "platform/desktop/ScreenshotSupport.h"
 #include "prefs/PrefsStore.h"
 #include "testing/Harness.h"
 
+using namespace shots;
+
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    // (x, y) from the top-left corner.
-    Rgb at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
-        return {px[i], px[i + 1], px[i + 2]};
-    }
-    int count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& pred) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if (pred(at(x, y))) ++n;
-        return n;
-    }
-};
-
-std::string str(Rgb c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
 bool near(Rgb a, Rgb b, int tol) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
-int brightness(Rgb c) { return c.r + c.g + c.b; }
 
-// Runs the executable; returns its exit status.
+// Runs the executable on a scene at 640x360; returns its exit status.
 int runGame(const std::string& env, const std::filesystem::path& png, const std::filesystem::path& data,
             const std::filesystem::path& logFile, const std::string& scene = "Showroom", int frames = 3,
             const std::string& extraArgs = "") {
-    // In sanitizer builds the system's GL driver and D-Bus leave allocations
-    // behind at exit (and the driver is unloaded before the report names
-    // it), so leak checking is off for the game's process; memory errors
-    // are still caught.
-    const std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + env + " '" STUNTBIKE_EXE "' --scene " + scene + " --frames " + std::to_string(frames) + " --width 640 --height 360"
-                            " --screenshot '" + png.string() + "' --data-dir '" + data.string() +
-                            "' --log-level info " + extraArgs + " > '" + logFile.string() + "' 2>&1";
-    const int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-std::string readAll(const std::filesystem::path& f) {
-    std::ifstream in(f);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return shots::runGame("--scene " + scene + " --frames " + std::to_string(frames) +
+                              " --width 640 --height 360 " + extraArgs,
+                          png, data, logFile, env);
 }
 
 void checkShowroom(const Picture& p) {
@@ -141,15 +104,6 @@ TEST_P(Screenshot, ShowroomFrameHasTheSceneAndPanels) {
     }
 }
 
-Picture load(const std::filesystem::path& png) {
-    Picture p;
-    int n = 0;
-    if (unsigned char* data = stbi_load(png.c_str(), &p.w, &p.h, &n, 3)) {
-        p.px.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 3);
-        stbi_image_free(data);
-    }
-    return p;
-}
 
 // The ride as the player first sees it (tutorial already seen): course,
 // bike, sky, and the riding panel's pedals and buttons.

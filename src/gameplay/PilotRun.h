@@ -1,0 +1,32 @@
+#pragma once
+// What the headless pilots (one ride, or the career from the first screen)
+// share: a game World on a data folder, the frame loop bounded by simulated
+// seconds and frames, and the closing line with simulated seconds, wall-clock
+// time in milliseconds to three significant digits, and how much faster than
+// real time that was.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/World.h"
+
+// A World with every game type, on `dataDir`; an empty `assetsDir` is the built-in one.
+std::unique_ptr<engine::World> makePilotWorld(const std::filesystem::path& dataDir,
+                                              const std::filesystem::path& assetsDir, uint64_t seed);
+
+struct PilotLoop {
+    long frames = 0;
+    double wallSeconds = 0;
+};
+// Runs frames at 1/60 s, calling `beforeFrame` before each, until it returns
+// false, the game quits, or `maxSeconds` of game time or `maxFrames` frames
+// (< 0: no limit) have passed; then sends the quit to the game.
+PilotLoop runPilotFrames(engine::World& world, const std::function<bool()>& beforeFrame,
+                         double maxSeconds, long maxFrames);
+
+std::string pilotTimes(double simulatedSeconds, double wallSeconds);
+// A positive value to three significant digits, without an exponent
+// (1234 -> "1230", 31.24 -> "31.2", 0.4567 -> "0.457").
+std::string threeSignificant(double v);
