@@ -285,14 +285,7 @@ int runAutopilot(const AutopilotRun& run, std::ostream& out) {
     if (!world.scenes().start("GamePlay")) return 1;
 
     Autopilot pilot(world, out);
-    const PilotLoop loop = runPilotFrames(
-        world,
-        [&] {
-            if (pilot.done()) return false;
-            pilot.beforeFrame();
-            return true;
-        },
-        run.maxSeconds, run.maxFrames);
+    const PilotLoop loop = runPilot(world, pilot, run.maxSeconds, run.maxFrames);
     if (!pilot.done()) {
         out << "gave up after " << loop.frames << " frames";
         if (GameManager* gm = GameManager::_instance.get(); gm && gm->PlayerTransform) {

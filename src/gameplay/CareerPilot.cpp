@@ -111,14 +111,7 @@ int runCareer(const CareerRun& run, std::ostream& out) {
     if (!world.scenes().start("")) return 1;
 
     CareerPilot pilot(world, out, run.courses);
-    const PilotLoop loop = runPilotFrames(
-        world,
-        [&] {
-            if (pilot.done()) return false;
-            pilot.beforeFrame();
-            return true;
-        },
-        run.maxSeconds, run.maxFrames);
+    const PilotLoop loop = runPilot(world, pilot, run.maxSeconds, run.maxFrames);
     if (!pilot.done())
         out << "stopped after " << loop.frames << " frames with " << pilot.completedCourses() << " of "
             << run.courses << " courses completed\n";

@@ -26,6 +26,19 @@ struct PilotLoop {
 PilotLoop runPilotFrames(engine::World& world, const std::function<bool()>& beforeFrame,
                          double maxSeconds, long maxFrames);
 
+// The same for a pilot (beforeFrame(), done()): runs until it is done.
+template <class Pilot>
+PilotLoop runPilot(engine::World& world, Pilot& pilot, double maxSeconds, long maxFrames) {
+    return runPilotFrames(
+        world,
+        [&] {
+            if (pilot.done()) return false;
+            pilot.beforeFrame();
+            return true;
+        },
+        maxSeconds, maxFrames);
+}
+
 std::string pilotTimes(double simulatedSeconds, double wallSeconds);
 // A positive value to three significant digits, without an exponent
 // (1234 -> "1230", 31.24 -> "31.2", 0.4567 -> "0.457").

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GameOptions.h"
 #include "audio/AudioSource.h"
 #include "foundation/CoroutineHandler.h"
 #include "foundation/GameMusicSetter.h"
@@ -67,9 +68,7 @@ TEST(SingleCopy, ALaterCopyIsRemovedTheWayItsServiceSays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.service);
-        Harness::Options o;
-        o.registerTypes = registerGameTypes;
-        Harness h(o);
+        Harness h(testsupport::gameOptions());
         ASSERT_TRUE(h.loadScene("Splash"));
         engine::World& w = h.world();
         engine::Component* first = c.add(*w.CreateGameObject("First"));

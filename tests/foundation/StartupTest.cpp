@@ -2,6 +2,7 @@
 // the two loader screens that lead to the menu after a pause.
 #include <gtest/gtest.h>
 
+#include "support/GameOptions.h"
 #include "engine/SceneManager.h"
 #include "foundation/GameTypes.h"
 #include "foundation/LoadSceneAsync.h"
@@ -18,11 +19,7 @@ constexpr const char* kPanel = "Canvas/PrivacyPanel";
 constexpr const char* kAgree = "Canvas/PrivacyPanel/Agree";
 constexpr const char* kLoading = "Canvas/LoadingText";
 
-Harness::Options gameOptions() {
-    Harness::Options o;
-    o.registerTypes = registerGameTypes;
-    return o;
-}
+Harness::Options gameOptions() { return testsupport::gameOptions(); }
 
 // The advertising object that came with the scene now running (not the one
 // that an earlier "Splash" left behind).

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "support/GameOptions.h"
 #include "foundation/GameTypes.h"
 #include "foundation/PrefKeys.h"
 #include "gameplay/CareerPilot.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-engine::testing::Harness::Options gameOptions() {
-    engine::testing::Harness::Options o;
-    o.registerTypes = registerGameTypes;
-    return o;
-}
+engine::testing::Harness::Options gameOptions() { return testsupport::gameOptions(); }
 
 bool usable(engine::testing::Harness& h, const std::string& path) {
     auto* b = h.component<ui::Button>(path);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/GameOptions.h"
 #include "foundation/GameTypes.h"
 #include "gameplay/ResultSequence.h"
 #include "prefs/PrefsStore.h"
@@ -11,11 +12,7 @@ using engine::testing::Harness;
 namespace {
 
 struct Dialog {
-    Harness h{[] {
-        Harness::Options o;
-        o.registerTypes = registerGameTypes;
-        return o;
-    }()};
+    Harness h{testsupport::gameOptions()};
     engine::World& w = h.world();
     engine::GameObject* pos = w.CreateGameObject("Pos");
     engine::GameObject* record = w.CreateGameObject("Record");

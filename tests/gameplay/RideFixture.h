@@ -2,6 +2,7 @@
 // The real "GamePlay" scene in a harness, with helpers for the ride's phases.
 #include <string>
 
+#include "support/GameOptions.h"
 #include "engine/World.h"
 #include "foundation/GameTypes.h"
 #include "gameplay/GameManager.h"
@@ -10,12 +11,7 @@
 
 namespace ridetest {
 
-inline engine::testing::Harness::Options options(uint64_t seed = 1) {
-    engine::testing::Harness::Options o;
-    o.registerTypes = registerGameTypes;
-    o.seed = seed;
-    return o;
-}
+inline engine::testing::Harness::Options options(uint64_t seed = 1) { return testsupport::gameOptions(seed); }
 
 struct Ride {
     engine::testing::Harness h{options()};

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/GameOptions.h"
 #include "engine/World.h"
 #include "foundation/GameTypes.h"
 #include "gameplay/SaveManager.h"
@@ -13,11 +14,7 @@ using engine::testing::Harness;
 
 namespace {
 
-Harness::Options opts() {
-    Harness::Options o;
-    o.registerTypes = registerGameTypes;
-    return o;
-}
+Harness::Options opts() { return testsupport::gameOptions(); }
 
 struct Fixture {
     Harness h{opts()};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GameOptions.h"
 #include "audio/AudioSystem.h"
 #include "engine/World.h"
 #include "foundation/GameTypes.h"
@@ -17,11 +18,7 @@
 
 namespace hubtest {
 
-inline engine::testing::Harness::Options options() {
-    engine::testing::Harness::Options o;
-    o.registerTypes = registerGameTypes;
-    return o;
-}
+inline engine::testing::Harness::Options options() { return testsupport::gameOptions(); }
 
 struct Menu {
     engine::testing::Harness h{options()};

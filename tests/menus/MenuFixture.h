@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/GameOptions.h"
 #include "audio/AudioSystem.h"
 #include "foundation/GameTypes.h"
 #include "menus/mainSceneHandler.h"
@@ -15,11 +16,7 @@
 
 namespace menutest {
 
-inline engine::testing::Harness::Options options() {
-    engine::testing::Harness::Options o;
-    o.registerTypes = registerGameTypes;
-    return o;
-}
+inline engine::testing::Harness::Options options() { return testsupport::gameOptions(); }
 
 struct Menu {
     engine::testing::Harness h{options()};

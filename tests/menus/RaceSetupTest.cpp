@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/GameOptions.h"
 #include "foundation/GameTypes.h"
 #include "menus/selController.h"
 #include "prefs/PrefsStore.h"
@@ -15,11 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-engine::testing::Harness::Options options() {
-    engine::testing::Harness::Options o;
-    o.registerTypes = registerGameTypes;
-    return o;
-}
+engine::testing::Harness::Options options() { return testsupport::gameOptions(); }
 
 struct Selection {
     engine::testing::Harness h{options()};

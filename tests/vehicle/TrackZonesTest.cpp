@@ -1,6 +1,7 @@
 // The course zones and moving obstacles, acting on a real bike from its template.
 #include <gtest/gtest.h>
 
+#include "support/GameOptions.h"
 #include "engine/Assets.h"
 #include "foundation/GameTypes.h"
 #include "physics/Collider.h"
@@ -15,11 +16,7 @@ using vehicle_kit::VehicleController;
 
 namespace {
 
-Harness::Options opts() {
-    Harness::Options o;
-    o.registerTypes = registerGameTypes;
-    return o;
-}
+Harness::Options opts() { return testsupport::gameOptions(); }
 
 struct Course {
     Harness h{opts()};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/GameOptions.h"
 #include "engine/GameObject.h"
 #include "foundation/GameTypes.h"
 #include "input/InputMapper.h"
@@ -197,9 +198,7 @@ TEST_F(FocusScene, RideKeepsItsKeysExceptInsideANavigationScopeOrWhilePaused) {
 // The real ride: its arrow keys, Enter and Tab never reach the riding
 // panel's on-screen buttons.
 TEST(FocusInTheRide, RidingPanelButtonsStayOutOfReach) {
-    Harness::Options o;
-    o.registerTypes = registerGameTypes;
-    Harness h(o);
+    Harness h(testsupport::gameOptions());
     h.prefs().SetInt("show_tutorial", 1);
     ASSERT_TRUE(h.loadScene("GamePlay"));
     h.seconds(2.f);

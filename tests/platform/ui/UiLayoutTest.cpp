@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/GameOptions.h"
 #include "engine/GameObject.h"
 #include "foundation/GameTypes.h"
 #include "support/Probe.h"
@@ -281,9 +282,7 @@ TEST(CanvasFit, EveryShowingButtonIsInsideTheWindow) {
         h.frames(1);
         check(h, scene);
     }
-    Harness::Options o;
-    o.registerTypes = registerGameTypes;
-    Harness game(o);
+    Harness game(testsupport::gameOptions());
     std::string err;
     ASSERT_TRUE(game.world().scenes().loadBuildList(err)) << err;
     const std::vector<std::string> scenes = game.world().scenes().buildList();
