@@ -12,7 +12,7 @@ import json, os
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # ---- palette ----
-BACKDROP = [0.05, 0.07, 0.11, 0.97]
+BACKDROP = [0.05, 0.07, 0.11, 1]  # opaque: the menu beneath is not drawn at all
 PANEL = [0.13, 0.17, 0.26, 0.95]
 SECTION = [0.17, 0.22, 0.33, 1]
 STEP = [0.24, 0.3, 0.44, 1]

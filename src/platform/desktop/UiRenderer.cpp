@@ -186,6 +186,23 @@ void UiRenderer::text(const std::string& s, const engine::Color& color, int font
     }
 }
 
+bool UiRenderer::coversWindowOpaque(const ui::UiElement& e, const ui::UiLayout& layout, Vec4& colour) const {
+    if (e.kind != ui::UiElement::Kind::Node) return false;
+    const engine::GameObject& go = *e.object;
+    auto* img = go.GetComponent<ui::Image>();
+    if (!img || !img->enabled() || !img->sprite.empty() || img->fillAmount < 1.f) return false;
+    if (go.GetComponent<ui::RawImage>() || go.GetComponent<ui::Dropdown>()) return false;
+    colour = v4(img->color, e.alpha) * buttonTint(go);
+    if (colour.a < 1.f) return false;
+    return e.rect.x <= 0.f && e.rect.y <= 0.f && e.rect.x + e.rect.w >= layout.width &&
+           e.rect.y + e.rect.h >= layout.height;
+}
+
+void UiRenderer::elementText(const ui::UiElement& e) {
+    if (auto* t = e.object->GetComponent<ui::Text>(); t && t->enabled())
+        text(t->text, t->color, t->fontSize, t->richText, t->alignment, e.rect, e.scale, e.alpha);
+}
+
 void UiRenderer::element(const ui::UiElement& e) {
     const engine::GameObject& go = *e.object;
     if (e.kind == ui::UiElement::Kind::DropdownItem) {
@@ -218,8 +235,7 @@ void UiRenderer::element(const ui::UiElement& e) {
     }
     if (auto* raw = go.GetComponent<ui::RawImage>(); raw && raw->enabled())
         quad(textures_.get(raw->texture).id, e.rect, 0.f, 0.f, 1.f, 1.f, v4(raw->color, e.alpha) * tint);
-    if (auto* t = go.GetComponent<ui::Text>(); t && t->enabled())
-        text(t->text, t->color, t->fontSize, t->richText, t->alignment, e.rect, e.scale, e.alpha);
+    elementText(e);
     if (auto* d = go.GetComponent<ui::Dropdown>(); d && d->enabled()) {
         const float pad = 10.f * e.scale;
         if (!d->captionText) {
@@ -265,7 +281,22 @@ void UiRenderer::render(const ui::UiLayout& layout, int width, int height, const
     program_.set("uProj", glm::ortho(0.f, std::max(layout.width, 1.f), 0.f, std::max(layout.height, 1.f)));
     program_.seti("uTex", 0);
     glActiveTexture(GL_TEXTURE0);
-    for (const ui::UiElement& e : layout.elements) element(e);
+    // An opaque plain-colour picture over the whole window (a menu's
+    // backdrop) hides everything drawn before it: it becomes a clear, which
+    // the software rasteriser does far faster than a blended full-window quad.
+    size_t from = 0;
+    for (size_t i = layout.elements.size(); i-- > 0;) {
+        Vec4 colour;
+        if (coversWindowOpaque(layout.elements[i], layout, colour)) {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(colour.r, colour.g, colour.b, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            elementText(layout.elements[i]);
+            from = i + 1;
+            break;
+        }
+    }
+    for (size_t i = from; i < layout.elements.size(); ++i) element(layout.elements[i]);
     if (focus) focusFrame(*focus, std::min(layout.width / 1280.f, layout.height / 720.f));
     flush();
     glBindVertexArray(0);

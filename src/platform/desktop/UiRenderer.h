@@ -46,6 +46,9 @@ private:
     void text(const std::string& s, const engine::Color& color, int fontSize, bool rich,
               const std::string& alignment, const Rect& r, float scale, float alpha);
     void element(const ui::UiElement& e);
+    void elementText(const ui::UiElement& e);
+    // `e` is an opaque, plain-colour picture over the whole window; `colour` is what it shows.
+    bool coversWindowOpaque(const ui::UiElement& e, const ui::UiLayout& layout, engine::Vec4& colour) const;
     void focusFrame(const Rect& r, float scale);
     void flush();
 

@@ -55,6 +55,12 @@ TEST(MenuScreenshot, TheMainMenuShowsItsTitleButtonsAndTopBar) {
         EXPECT_GT(p.count(b.x0, b.y0, b.x1, b.y1, b.fill), area / 2);
         EXPECT_GT(p.count(b.x0, b.y0, b.x1, b.y1, white), 10) << "its caption";
     }
+    // The backdrop shows its own colour (0.1, 0.14, 0.24) between the buttons.
+    for (auto [x, y] : {std::pair{30, 300}, std::pair{320, 300}, std::pair{630, 200}}) {
+        const Rgb c = p.at(x, y);
+        EXPECT_TRUE(std::abs(c.r - 26) <= 2 && std::abs(c.g - 36) <= 2 && std::abs(c.b - 61) <= 2)
+            << x << "," << y << " " << str(c);
+    }
     // The top bar is darker than the menu below it.
     EXPECT_LT(brightness(p.at(320, 20)), brightness(p.at(30, 300))) << str(p.at(320, 20));
 }
