@@ -163,7 +163,33 @@ GLuint Textures::upload(const unsigned char* rgba, int w, int h, bool repeat, bo
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels are averaged here rather than by glGenerateMipmap:
+        // the software rasteriser builds them with a draw per level whose
+        // shader it compiles first, about 170 ms for the font's atlas at start.
+        std::vector<unsigned char> prev(rgba, rgba + static_cast<size_t>(w) * static_cast<size_t>(h) * 4), next;
+        int pw = w, ph = h, level = 0;
+        while (pw > 1 || ph > 1) {
+            const int nw = std::max(1, pw / 2), nh = std::max(1, ph / 2);
+            next.assign(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4, 0);
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        int sum = 0;
+                        for (int dy = 0; dy < 2; ++dy)
+                            for (int dx = 0; dx < 2; ++dx) {
+                                const int sx = std::min(2 * x + dx, pw - 1), sy = std::min(2 * y + dy, ph - 1);
+                                sum += prev[(static_cast<size_t>(sy) * static_cast<size_t>(pw) + static_cast<size_t>(sx)) * 4 +
+                                            static_cast<size_t>(c)];
+                            }
+                        next[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4 +
+                             static_cast<size_t>(c)] = static_cast<unsigned char>((sum + 2) / 4);
+                    }
+            glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            prev.swap(next);
+            pw = nw;
+            ph = nh;
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
