@@ -115,7 +115,7 @@ Image paintRider(int number, const Suit& s) {
             Rgb c = s.base;
             // Stitched leather: faint darker seams every 16 pixels.
             const float seam = std::min(std::fabs(std::fmod(fx, 16.f) - 8.f), std::fabs(std::fmod(fy, 16.f) - 8.f));
-            c = mix(c, {0, 0, 0}, 0.12f * cover(seam - 7.f));
+            c = mix(c, {0, 0, 0}, 0.15f * cover(7.5f - seam));
             // Shoulder chevrons near the top.
             for (int k = 0; k < 2; ++k) {
                 const float cy = 14.f + 12.f * static_cast<float>(k);
