@@ -3,6 +3,7 @@
 // and rider dressed in the real "GamePlay" scene, and the trail bikes' looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -149,21 +150,41 @@ TEST(CostumeStore, ChooseRaceLoadsTheModeSelectionWithTheChoiceKept) {
     EXPECT_EQ(s.m.prefs().GetInt("BikerCostume", -1), 2);
 }
 
-// Every costume the data names is a picture the build drew.
-TEST(CostumeStore, EveryCostumeTextureIsAnImage) {
-    Store s;
-    auto* store = s.m.h.component<StoreController>(kStore);
-    ASSERT_NE(store, nullptr);
-    ASSERT_GE(store->bikeText.size(), size_t(StoreController::kBikeCostumes));
-    ASSERT_GE(store->bikerText.size(), size_t(StoreController::kBikerCostumes));
-    std::set<std::string> paths(store->bikeText.begin(), store->bikeText.end());
-    paths.insert(store->bikerText.begin(), store->bikerText.end());
-    for (auto* c : s.m.h.world().FindObjectsOfType<playerCostume>()) {  // the bike on the garage stand
+// Every bike the ride can place is dressed by a costume with an entry for
+// each index the costume screen and the garage store, and every costume the
+// data names is a picture the build drew.
+TEST(CostumeStore, EveryRideBikeWearsCostumesAndEveryCostumeIsAnImage) {
+    std::set<std::string> paths;
+    {
+        Store s;
+        auto* store = s.m.h.component<StoreController>(kStore);
+        ASSERT_NE(store, nullptr);
+        ASSERT_GE(store->bikeText.size(), size_t(StoreController::kBikeCostumes));
+        ASSERT_GE(store->bikerText.size(), size_t(StoreController::kBikerCostumes));
+        paths.insert(store->bikeText.begin(), store->bikeText.end());
+        paths.insert(store->bikerText.begin(), store->bikerText.end());
+    }
+    Ride r;
+    r.start();
+    auto* spawner = ChangePlayerInGamePlayTest::_instance.get();
+    ASSERT_NE(spawner, nullptr);
+    const size_t bikes = spawner->Players.size();
+    for (const auto& tpl : spawner->Players) {
+        SCOPED_TRACE(tpl.path);
+        ASSERT_TRUE(tpl);
+        engine::GameObject* bike = r.h.world().Instantiate(*tpl.get());
+        ASSERT_NE(bike, nullptr);
+        auto* c = bike->GetComponent<playerCostume>();
+        ASSERT_NE(c, nullptr) << "a ride bike without its costume";
+        EXPECT_GE(c->bikeText.size(), std::max(bikes, size_t(StoreController::kBikeCostumes)));
+        EXPECT_GE(c->bikerText.size(), std::max(bikes, size_t(StoreController::kBikerCostumes)));
+        EXPECT_TRUE(c->bikeRend && c->bikerRend);
         paths.insert(c->bikeText.begin(), c->bikeText.end());
         paths.insert(c->bikerText.begin(), c->bikerText.end());
+        r.h.world().DestroyImmediate(bike);
     }
     for (const std::string& p : paths) {
-        const auto file = s.m.h.world().assets().resolve(p);
+        const auto file = r.h.world().assets().resolve(p);
         int w = 0, h = 0, n = 0;
         EXPECT_TRUE(!file.empty() && stbi_info(file.c_str(), &w, &h, &n) && w > 0 && h > 0) << p;
     }
@@ -222,7 +243,7 @@ TEST(RideCostume, ABadBikeIndexWearsTheFirstPaintOnAnyBike) {
         SCOPED_TRACE(bad);
         r.h.prefs().SetInt("BikeCostume", bad);
         std::string err;
-        auto tpl = r.h.world().assets().load<engine::Template>("templates/bikes/bike2.json", err);
+        auto tpl = r.h.world().assets().load<engine::Template>("templates/rides/bike2.json", err);
         ASSERT_TRUE(tpl) << err;
         engine::GameObject* bike = r.h.world().Instantiate(*tpl);
         ASSERT_NE(bike, nullptr);
