@@ -30,7 +30,14 @@ std::string StoreController::turning(int n) { return numfmt::n0((n + 1LL) * 5) +
 std::string StoreController::fuel(int n) { return numfmt::n0((n + 1LL) * 8) + " %"; }
 std::string StoreController::engineOil(int n) { return numfmt::n0((n + 1LL) * 6) + " %"; }
 
-void StoreController::Start() { updateCostume(); }
+void StoreController::Start() {
+    started_ = true;
+    updateCostume();
+}
+
+void StoreController::OnEnable() {
+    if (started_) updateCostume();
+}
 
 void StoreController::nextBikeTex() {
     bikeTextNo = bikeTextNo >= kBikeCostumes - 1 ? 0 : bikeTextNo + 1;

@@ -32,7 +32,11 @@ public:
     static constexpr int kBikeCostumes = 5;
     static constexpr int kBikerCostumes = 10;
 
+    // Opening the screen stores the choice it shows, the first time and
+    // every time it is opened again (the garage may have stored another
+    // bike meanwhile).
     void Start() override;
+    void OnEnable() override;
 
     void nextBikeTex();
     void PrevBikeTex();
@@ -47,4 +51,7 @@ public:
     static std::string turning(int n);
     static std::string fuel(int n);
     static std::string engineOil(int n);
+
+private:
+    bool started_ = false;
 };

@@ -106,6 +106,12 @@ TEST(CostumeStore, OpeningStoresItsStartAndTheButtonsStepBothCostumesRound) {
     EXPECT_FALSE(s.m.h.active(kStore));
     EXPECT_EQ(s.m.prefs().GetInt("BikeCostume", -1), 2);
     EXPECT_EQ(s.m.prefs().GetInt("BikerCostume", -1), 7);
+    // The garage stores another bike; opening the screen again stores what it shows.
+    s.m.prefs().SetInt("BikeCostume", 0);
+    s.m.prefs().SetInt("BikerCostume", 0);
+    s.m.set(kStore, true);
+    s.m.h.frames(1);
+    s.expectChoice(2, 7);
 }
 
 TEST(CostumeStore, FiguresFollowTheRiderCostume) {
