@@ -114,8 +114,9 @@ Image paintRider(int number, const Suit& s) {
             const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
             Rgb c = s.base;
             // Stitched leather: faint darker seams every 16 pixels.
-            const float seam = std::min(std::fabs(std::fmod(fx, 16.f) - 8.f), std::fabs(std::fmod(fy, 16.f) - 8.f));
-            c = mix(c, {0, 0, 0}, 0.15f * cover(7.5f - seam));
+            const float seam =
+                std::min(8.f - std::fabs(std::fmod(fx, 16.f) - 8.f), 8.f - std::fabs(std::fmod(fy, 16.f) - 8.f));
+            c = mix(c, {0, 0, 0}, 0.15f * cover(seam - 0.75f));
             // Shoulder chevrons near the top.
             for (int k = 0; k < 2; ++k) {
                 const float cy = 14.f + 12.f * static_cast<float>(k);
