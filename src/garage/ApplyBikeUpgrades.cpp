@@ -1,0 +1,3 @@
+#include "garage/ApplyBikeUpgrades.h"
+
+void ApplyBikeUpgrades::Start() {}
