@@ -14,6 +14,8 @@ constexpr const char* kAgree = "Canvas/PrivacyPanel/Agree";
 constexpr const char* kCareer = "Canvas/MainMenuPanel/Career";
 constexpr const char* kCareerPane = "Canvas/CareerPane";
 constexpr const char* kStart = "Canvas/CarSelectionPanel/Start";
+constexpr const char* kDailyClaim = "Canvas/DailyReward/DailyRewardPanel/Frame/Claim";
+constexpr const char* kDailyOk = "Canvas/DailyReward/DailyRewardPanel/Frame/RewardTextPanel/Box/Ok";
 }  // namespace
 
 void CareerPilot::say(const std::string& what) {
@@ -39,6 +41,15 @@ bool CareerPilot::press(const std::string& path) {
 void CareerPilot::menu() {
     engine::GameObject* pane = world_.FindByPath(kCareerPane);
     if (raceStarted_) return;
+    // The day's reward covers the menu at start: take it and close it.
+    if (press(kDailyClaim)) {
+        say("daily reward: claim");
+        return;
+    }
+    if (press(kDailyOk)) {
+        say("daily reward: ok");
+        return;
+    }
     if (usable(kStart)) {
         // The garage on the way to the race: the bike on show will do.
         if (press(kStart)) {

@@ -14,6 +14,7 @@
 #include "garage/garagenew.h"
 #include "menus/MainMenu.h"
 #include "menus/MainMenuSupport.h"
+#include "profile/DailyBaseStartReward.h"
 
 using menu::click;
 using menu::show;
@@ -173,9 +174,8 @@ void mainSceneHandler::noVideoFtn() {
 void mainSceneHandler::closeNovideo() { show(noVideoMsg, false); }
 
 void mainSceneHandler::OnButtonFreeGift() {
-    // The daily reward controller plugs in here: it is asked to
-    // ShowDailyRewardFromMainMenu.
-    spdlog::info("menu: no daily reward controller in the game yet; the free gift is skipped");
+    if (DailyBaseStartReward* d = DailyBaseStartReward::_instance.get()) d->ShowDailyRewardFromMainMenu();
+    else spdlog::info("menu: no daily reward controller in the scene; the free gift is skipped");
     click();
 }
 
@@ -204,16 +204,18 @@ void mainSceneHandler::CloseCros() {
 // ---- the back key ----
 
 bool mainSceneHandler::dailyRewardShowing() const {
-    // The daily reward controller plugs in here: true while its
-    // DailyRewardPanel or RewardTextPanel is showing.
-    spdlog::debug("menu: no daily reward controller in the game yet; its panels count as closed");
-    return false;
+    // True while the daily reward's panel or its reward text is showing.
+    const DailyBaseStartReward* d = DailyBaseStartReward::_instance.get();
+    return d && (showing(d->DailyRewardPanel) || showing(d->RewardTextPanel));
 }
 
 void mainSceneHandler::closeDailyRewardFromMenu() {
-    // With the daily reward controller: when it was opened from the main menu
-    // (its IsFromMainMenu), switch DailyRewardPanel and
-    // CrossBtnOfDailyRewardObj off and clear that flag; otherwise nothing.
+    // Only a panel opened from the gift button closes on the back key.
+    DailyBaseStartReward* d = DailyBaseStartReward::_instance.get();
+    if (!d || !d->IsFromMainMenu) return;
+    show(d->DailyRewardPanel, false);
+    show(d->CrossBtnOfDailyRewardObj, false);
+    d->IsFromMainMenu = false;
 }
 
 void mainSceneHandler::escapeClickMain() {

@@ -13,6 +13,7 @@
 #include "menus/MainMenu.h"
 #include "menus/mainSceneHandler.h"
 #include "prefs/PrefsStore.h"
+#include "profile/DailyBaseStartReward.h"
 #include "testing/Harness.h"
 #include "ui/Image.h"
 
@@ -28,6 +29,9 @@ struct Menu {
     }
     void start() {
         MainMenu::isComingFromChamp = false;
+        // Today's daily reward is claimed already, so its panel stays shut.
+        h.prefs().SetString("daily_reward_time", DailyBaseStartReward::formatTime(
+                                                     DailyBaseStartReward::now() + std::chrono::days{1}));
         EXPECT_TRUE(h.loadScene("MainMenu"));
         h.frames(1);
     }

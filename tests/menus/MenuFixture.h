@@ -11,6 +11,7 @@
 #include "foundation/GameTypes.h"
 #include "menus/mainSceneHandler.h"
 #include "prefs/PrefsStore.h"
+#include "profile/DailyBaseStartReward.h"
 #include "testing/Harness.h"
 #include "ui/Button.h"
 
@@ -23,6 +24,9 @@ struct Menu {
 
     mainSceneHandler& start() {
         h.prefs().SetInt("PPStr", 1);
+        // Today's daily reward is claimed already, so its panel stays shut.
+        h.prefs().SetString("daily_reward_time", DailyBaseStartReward::formatTime(
+                                                     DailyBaseStartReward::now() + std::chrono::days{1}));
         EXPECT_TRUE(h.loadScene("MainMenu"));
         h.frames(2);
         return hub();
