@@ -19,6 +19,8 @@ bool dark(Rgb c) { return brightness(c) < 200; }
 
 struct Shot {
     std::filesystem::path dir = engine::testing::makeTempDir("stuntbike-menu-shot");
+    // Today's daily reward already taken, so its panel does not open over the menu.
+    Shot() { prefs::PrefsStore::open(dir / "data" / "prefs.db")->SetString("daily_reward_time", "2999-01-01 00:00:00"); }
     std::string log;
     // `code`: the exit status the run ends with.
     Picture take(const std::string& args, int code = 0) {
