@@ -44,7 +44,8 @@ void garagenew::Awake() { instance = this; }
 void garagenew::Start() {
     show(MessagePanel, false);
     instance = this;
-    bikeSelect(bikeCount);
+    // The hub usually put a bike on show already when it opened the garage.
+    if (!CurrentSelectedCar) bikeSelect(bikeCount);
 }
 
 void garagenew::OnDestroy() {
