@@ -70,6 +70,8 @@ int garagenew::bikeTotal() const {
 }
 
 bool garagenew::owned(int bike) const {
+    // The first bike is every rider's own, even if its key was lost.
+    if (bike == 0) return true;
     return world().prefs().GetString(keys::withNumber(keys::Bike, bike)) == kUnlocked;
 }
 

@@ -87,8 +87,7 @@ TEST(Garage, ShowsTheStoredBikeStandingStillOnTheTurntableAndStepsRoundBothWays)
 
 TEST(Garage, AStoredBikeOutsideTheListShowsTheFirst) {
     for (int stored : {99, -1}) {
-        Menu m;
-        own(m, 0);
+        Menu m;  // no "bike0" key either: the first bike is owned all the same
         m.prefs().SetInt("BikeCostume", stored);
         m.hub().activeGarageDirect();
         SCOPED_TRACE(stored);
