@@ -6,21 +6,53 @@
 #include "garage/garagenew.h"
 #include "garage/playerCostume.h"
 #include "garage/selectTrailTexture.h"
+#include "garage/rotateBike.h"
 
 void registerGarageTypes(engine::Registry& reg) {
     // ---- garage ----
     using G = garagenew;
     reg.add<G>("garagenew")
+        .field("garageBackbtn", &G::garageBackbtn)
         .field("loading", &G::loading)
+        .field("purchaseButton", &G::purchaseButton)
+        .field("PlayBtnObj", &G::PlayBtnObj)
+        .field("SelectBtnObj", &G::SelectBtnObj)
         .field("CarSpaenPosition", &G::CarSpaenPosition)
         .field("ShopCars", &G::ShopCars)
-        .field("bikeName", &G::bikeName)
+        .field("CarNames", &G::CarNames)
+        .field("CarPrices", &G::CarPrices)
+        .field("PriceText", &G::PriceText)
         .field("bikeCount", &G::bikeCount)
+        .field("MessagePanel", &G::MessagePanel)
+        .field("messageTitle", &G::messageTitle)
+        .field("message", &G::message)
+        .field("CarLockImgs", &G::CarLockImgs)
+        .field("Speed", &G::Speed)
+        .field("Brack", &G::Brack)
+        .field("Handling", &G::Handling)
+        .field("Nitro", &G::Nitro)
+        .field("NextFtn", &G::NextFtn)
+        .field("priceTag", &G::priceTag)
+        .field("bikeName", &G::bikeName)
+        .field("speedText", &G::speedText)
+        .field("torqueText", &G::torqueText)
+        .field("handlingText", &G::handlingText)
         .field("bikesAvailable", &G::bikesAvailable)
         .op("bikeSelect", &G::bikeSelect)
         .op("nextBike", &G::nextBike)
         .op("prevBike", &G::prevBike)
-        .op("startRaceClick", &G::startRaceClick);
+        .op("nextOrPrev", &G::nextOrPrev)
+        .op("OnButtonSelectCar", &G::OnButtonSelectCar)
+        .op("OnButtonPurchase", &G::OnButtonPurchase)
+        .op("HidePurchaseBtn", &G::HidePurchaseBtn)
+        .op("HideCarSelectionBtnObj", &G::HideCarSelectionBtnObj)
+        .op("heavyBikeSelect", &G::heavyBikeSelect)
+        .op("bikeSelectftn", &G::bikeSelectftn)
+        .op("startRaceClick", &G::startRaceClick)
+        .op("garageBackFtn", &G::garageBackFtn)
+        .op("ShowToastMsg", &G::ShowToastMsg)
+        .op("closeMessage", &G::closeMessage);
+    reg.add<rotateBike>("rotateBike").field("step", &rotateBike::step);
 
     // ---- costume store ----
     using S = StoreController;

@@ -24,7 +24,7 @@ TEST(RunOptions, BadValuesAreRefusedAndNothingIsWritten) {
         {"--headless --log-level bogus", "--log-level: bogus not in"},
         {"--headless --autopilot --course 99", "--course must be from 0 to "},
         {"--headless --autopilot --course -1", "--course must be from 0 to "},
-        {"--headless --autopilot --bike 3", "--bike must be from 0 to 2"},
+        {"--headless --autopilot --bike 5", "--bike must be from 0 to 4"},
         {"--headless --autopilot --career 0", "--career"},
         {"--headless --autopilot --career 2 --course 1", "excludes"},
     };

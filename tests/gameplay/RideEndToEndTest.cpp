@@ -213,7 +213,7 @@ TEST(RideEndToEnd, TheBarrelRunCarriesLiftsSwingsAndBlowsUpABarrelOnTheWay) {
 
 TEST(RideEndToEnd, TheAutopilotFinishesEveryCourseOnEveryBike) {
     for (int course = 0; course < kCourseFiles + 2; ++course)
-        for (int bikeNo : {0, 1, 2}) {
+        for (int bikeNo : {0, 1, 2, 3, 4}) {
             Pilot p;
             p.r.h.prefs().SetInt("level_number", course);
             p.r.h.prefs().SetInt("BikeCostume", bikeNo);

@@ -14,7 +14,7 @@ TEST(Spawner, PlacesTheStoredBikeAndFallsBackToTheFirstForABadIndex) {
         int stored, used;
         float topSpeed;
     };
-    const Case cases[] = {{0, 0, 100.f}, {1, 1, 120.f}, {2, 2, 140.f}, {3, 0, 100.f}, {-1, 0, 100.f}};
+    const Case cases[] = {{0, 0, 100.f}, {1, 1, 120.f}, {2, 2, 140.f}, {3, 3, 110.f}, {4, 4, 150.f}, {5, 0, 100.f}, {-1, 0, 100.f}};
     for (const auto& c : cases) {
         Ride r;
         r.h.prefs().SetInt("BikeCostume", c.stored);
@@ -38,11 +38,11 @@ TEST(Spawner, TestSteppingWrapsRoundTheLists) {
     r.start();
     auto* s = ChangePlayerInGamePlayTest::_instance.get();
     ASSERT_NE(s, nullptr);
-    ChangePlayerInGamePlayTest::PlayerNumber = 2;
+    ChangePlayerInGamePlayTest::PlayerNumber = 4;
     s->OnButtonNext();
     EXPECT_EQ(ChangePlayerInGamePlayTest::PlayerNumber, 0);
     s->OnButtonPrev();
-    EXPECT_EQ(ChangePlayerInGamePlayTest::PlayerNumber, 2);
+    EXPECT_EQ(ChangePlayerInGamePlayTest::PlayerNumber, 4);
     const size_t courses = s->Levels.size();
     ChangePlayerInGamePlayTest::LevelNumber = 0;
     s->OnButtonPrevLevel();
