@@ -35,6 +35,7 @@ struct Options {
     int course = 0;
     int bike = 0;
     int career = 0;
+    bool buy = false;
     bool fullscreen = false;
     std::string screenshot;
     int width = 1280;
@@ -118,6 +119,8 @@ static int runMain(int argc, char** argv) {
         ->excludes(courseOpt)
         ->excludes(bikeOpt)
         ->check(CLI::Range(1, 17));
+    app.add_flag("--buy", o.buy, "with --career: buy the cheapest bike the cash covers in the garage")
+        ->needs("--career");
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles it)");
     app.add_option("--screenshot", o.screenshot, "with --frames N: write a PNG of frame N, then exit");
     app.add_option("--width", o.width, "window width")->check(CLI::Range(64, 16384));
@@ -179,8 +182,9 @@ static int runMain(int argc, char** argv) {
         d.setUp = [](engine::World& w) { registerGameTypes(w.registry()); };
         auto pilot = std::make_shared<std::unique_ptr<CareerPilot>>();
         const int courses = o.career;
-        d.beforeFrame = [pilot, courses](engine::World& w) {
-            if (!*pilot) *pilot = std::make_unique<CareerPilot>(w, std::cout, courses);
+        const bool buy = o.buy;
+        d.beforeFrame = [pilot, courses, buy](engine::World& w) {
+            if (!*pilot) *pilot = std::make_unique<CareerPilot>(w, std::cout, courses, buy);
             (*pilot)->beforeFrame();
             return !(*pilot)->done();
         };
@@ -210,6 +214,7 @@ static int runMain(int argc, char** argv) {
         CareerRun run;
         run.dataDir = dataDir;
         run.courses = o.career;
+        run.buy = o.buy;
         run.seed = o.seed;
         run.assetsDir = o.assetsDir;
         if (o.seconds >= 0) run.maxSeconds = o.seconds;

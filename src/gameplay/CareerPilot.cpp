@@ -7,13 +7,19 @@
 #include "gameplay/PilotRun.h"
 #include "prefs/PrefsStore.h"
 #include "ui/Button.h"
+#include "ui/Text.h"
 
 namespace {
 constexpr int kCareerLevels = 17;
 constexpr const char* kAgree = "Canvas/PrivacyPanel/Agree";
 constexpr const char* kCareer = "Canvas/MainMenuPanel/Career";
 constexpr const char* kCareerPane = "Canvas/CareerPane";
+constexpr const char* kGarage = "Canvas/CarSelectionPanel";
 constexpr const char* kStart = "Canvas/CarSelectionPanel/Start";
+constexpr const char* kNext = "Canvas/CarSelectionPanel/Next";
+constexpr const char* kBuy = "Canvas/CarSelectionPanel/Buy";
+constexpr const char* kBikeName = "Canvas/CarSelectionPanel/BikeName";
+constexpr const char* kPrice = "Canvas/CarSelectionPanel/Price/Value";
 constexpr const char* kDailyClaim = "Canvas/DailyReward/DailyRewardPanel/Frame/Claim";
 constexpr const char* kDailyOk = "Canvas/DailyReward/DailyRewardPanel/Frame/RewardTextPanel/Box/Ok";
 }  // namespace
@@ -50,6 +56,11 @@ void CareerPilot::menu() {
         say("daily reward: ok");
         return;
     }
+    if (engine::GameObject* g = world_.FindByPath(kGarage); g && g->activeInHierarchy()) {
+        if (shop()) return;
+    } else {
+        shop_ = Shop::Idle;
+    }
     if (usable(kStart)) {
         // The garage on the way to the race: the bike on show will do.
         if (press(kStart)) {
@@ -81,6 +92,67 @@ void CareerPilot::menu() {
         return;
     }
     if (press(kCareer)) say("menu: career");
+}
+
+namespace {
+std::string textOf(engine::World& w, const char* path) {
+    engine::GameObject* go = w.FindByPath(path);
+    auto* t = go ? go->GetComponent<ui::Text>() : nullptr;
+    return t ? t->plainText() : std::string();
+}
+}  // namespace
+
+bool CareerPilot::shop() {
+    if (!buy_ || shop_ == Shop::Done) return false;
+    if (shop_ == Shop::Idle) {
+        seen_.clear();
+        goal_ = -1;
+        steps_ = 0;
+        shop_ = Shop::Looking;
+    }
+    if (shop_ == Shop::Looking) {
+        const std::string name = textOf(world_, kBikeName);
+        if (!seen_.empty() && (name == seen_.front().first || seen_.size() > 32)) {
+            // Round the list: the cheapest bike Buy would take, if any.
+            int best = -1;
+            for (size_t i = 0; i < seen_.size(); ++i)
+                if (seen_[i].second >= 0 && (best < 0 || seen_[i].second < seen_[static_cast<size_t>(best)].second))
+                    best = static_cast<int>(i);
+            if (best < 0) {
+                say("garage: no bike to buy");
+                shop_ = Shop::Done;
+                return false;
+            }
+            goal_ = best;
+            steps_ = 0;
+            shop_ = Shop::Going;
+            return true;
+        }
+        int price = -1;
+        if (usable(kBuy)) {
+            const std::string p = textOf(world_, kPrice);
+            std::string digits;
+            for (char c : p)
+                if (c >= '0' && c <= '9') digits += c;
+            price = digits.empty() || digits.size() > 9 ? -1 : std::stoi(digits);
+        }
+        seen_.emplace_back(name, price);
+        press(kNext);
+        return true;
+    }
+    // Going: step on to the chosen bike, then buy it.
+    if (steps_ < goal_) {
+        if (press(kNext)) ++steps_;
+        return true;
+    }
+    if (press(kBuy)) {
+        const auto& [name, price] = seen_[static_cast<size_t>(goal_)];
+        say("garage: bought " + name + " for " + std::to_string(price));
+    } else {
+        say("garage: could not buy " + seen_[static_cast<size_t>(goal_)].first);
+    }
+    shop_ = Shop::Done;
+    return true;
 }
 
 void CareerPilot::beforeFrame() {
@@ -121,7 +193,7 @@ int runCareer(const CareerRun& run, std::ostream& out) {
     engine::World& world = *game;
     if (!world.scenes().start("")) return 1;
 
-    CareerPilot pilot(world, out, run.courses);
+    CareerPilot pilot(world, out, run.courses, run.buy);
     const PilotLoop loop = runPilot(world, pilot, run.maxSeconds, run.maxFrames);
     if (!pilot.done())
         out << "stopped after " << loop.frames << " frames with " << pilot.completedCourses() << " of "

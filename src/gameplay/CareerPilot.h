@@ -10,14 +10,17 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/World.h"
 #include "gameplay/Autopilot.h"
 
 class CareerPilot {
 public:
-    CareerPilot(engine::World& world, std::ostream& out, int courses)
-        : world_(world), out_(out), courses_(courses) {}
+    // `buy`: in the garage, first buy the cheapest bike the cash covers, if any.
+    CareerPilot(engine::World& world, std::ostream& out, int courses, bool buy = false)
+        : world_(world), out_(out), courses_(courses), buy_(buy) {}
 
     // Looks at the screen and presses what comes next; call once before each frame.
     void beforeFrame();
@@ -31,6 +34,9 @@ private:
     bool press(const std::string& path);
     bool usable(const std::string& path) const;
     void menu();
+    // Looks through the garage's bikes and buys the cheapest one it can;
+    // true while that is still going on.
+    bool shop();
 
     engine::World& world_;
     std::ostream& out_;
@@ -41,6 +47,12 @@ private:
     int startedCourse_ = -1;  // 1-based level number pressed on the career pane
     double waitUntil_ = 0;    // no presses before this game time (a screen is still fading in)
     bool raceStarted_ = false;  // pressed the garage's start; the ride loads a moment later
+    bool buy_ = false;
+    // Shopping in the garage: look at every bike once (Next round the list),
+    // then step to the cheapest one Buy takes and buy it.
+    enum class Shop { Idle, Looking, Going, Done } shop_ = Shop::Idle;
+    std::vector<std::pair<std::string, int>> seen_;  // bike name, price (-1: cannot buy)
+    int goal_ = -1, steps_ = 0;
     bool done_ = false;
 };
 
@@ -51,6 +63,7 @@ struct CareerRun {
     uint64_t seed = 1;
     double maxSeconds = 3600;  // simulated seconds before giving up
     long maxFrames = -1;       // frames before giving up (< 0: no limit)
+    bool buy = false;          // buy the cheapest bike the cash covers in the garage
 };
 
 // Runs the career headless from "Splash"; prints one line per scene change and

@@ -66,4 +66,24 @@ TEST(CareerLoop, TheCareerAutopilotPlaysThreeCoursesInARow) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(CareerLoop, WithBuyTheCareerBuysTheCheapestBikeItCanAffordAndRidesIt) {
+    const auto dir = engine::testing::makeTempDir("stuntbike-career-buy");
+    const auto r = testsupport::runExe("--headless --log-level off --autopilot --career 3 --buy --data-dir " +
+                                       dir.string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    // Two courses pay less than the second bike's 1,500; the third garage visit buys it.
+    const size_t bought = r.out.find("garage: bought Bike 2 for 1500");
+    ASSERT_NE(bought, std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("career: course 3"), bought) << r.out;
+    EXPECT_NE(r.out.find("completed course 3 (3 of 3)", bought), std::string::npos) << r.out;
+    {
+        auto o = testsupport::gameOptions();
+        o.dataDir = dir;
+        engine::testing::Harness relaunch(o);
+        EXPECT_EQ(relaunch.prefs().GetString("bike1"), "unlock");
+        EXPECT_EQ(relaunch.prefs().GetInt("BikeCostume"), 1);  // the course was ridden on it
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
