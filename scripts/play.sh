@@ -10,7 +10,7 @@ bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTUNTBIKE_BENCH=
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/stuntbike "$@"
 fi
-echo "no display: the headless demo plays three career courses from the first screen"
+echo "no display: the headless demo plays three career courses from the first screen and buys a bike"
 demo="$(mktemp -d)"
 trap 'rm -rf "$demo"' EXIT
-./build/stuntbike --headless --autopilot --career 3 --data-dir "$demo" --log-level warn "$@"
+./build/stuntbike --headless --autopilot --career 3 --buy --data-dir "$demo" --log-level warn "$@"
