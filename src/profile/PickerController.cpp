@@ -24,8 +24,11 @@ void click() {
     if (GameMusicSetter* d = GameMusicSetter::instance.get()) d->buttonClickYes();
 }
 
+// A picture is shown in its own colours (the placeholder is tinted).
 void showOn(const engine::Ref<ui::RawImage>& display, const std::string& texture) {
-    if (display) display->texture = texture;
+    if (!display) return;
+    display->texture = texture;
+    display->color = engine::Color{1, 1, 1, 1};
 }
 
 }  // namespace
@@ -46,11 +49,13 @@ void PickerController::Start() {
         spdlog::warn("profile: stored picture address '{}' is not a local file (\"file://\" and a full path); "
                      "the placeholder stays",
                      address);
+        forgetPicture();
         return;
     }
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
         spdlog::warn("profile: stored picture '{}' is not there any more; the placeholder stays", file.string());
+        forgetPicture();
         return;
     }
     load(Request{file, false});
@@ -95,6 +100,7 @@ void PickerController::finish(const Request& r, Result res) {
     if (!res.image) {
         spdlog::warn("profile: picture {}: {}; {}", r.file.string(), res.error,
                      r.chosen ? "the picture shown stays" : "the placeholder stays");
+        if (!r.chosen) forgetPicture();
         return;
     }
     spdlog::info("profile: picture {} loaded ({}x{})", r.file.string(), res.image->width, res.image->height);
@@ -132,8 +138,16 @@ void PickerController::LoadImage() {
 void PickerController::settingHere() {
     carryPic* c = carryPic::instance.get();
     if (!c) return;
-    // The main menu's own display when the scene has one, else the profile's.
-    if (ui::RawImage* shown = menuImg ? menuImg.get() : showProfImg.get()) c->profilePic = shown->texture;
+    // The main menu's own display when the scene has one, else the profile's;
+    // its placeholder is not handed on (the ride's dialog has its own).
+    ui::RawImage* shown = menuImg ? menuImg.get() : showProfImg.get();
+    if (shown && shown->texture == kPicture) c->profilePic = shown->texture;
+}
+
+void PickerController::forgetPicture() {
+    // A picture loaded earlier in this run is no longer the rider's.
+    world().assets().putImage(kPicture, nullptr);
+    if (carryPic* c = carryPic::instance.get(); c && c->profilePic == kPicture) c->profilePic.clear();
 }
 
 void PickerController::closePicker() {

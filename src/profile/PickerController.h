@@ -74,6 +74,7 @@ private:
     void load(Request r);
     void finish(const Request& r, Result res);
     void showPage();
+    void forgetPicture();
     int pages() const;
 
     std::future<Result> pending_;

@@ -17,7 +17,9 @@ void carryPic::setProfPic() {
     if (!dialogs) return;
     auto bind = [&](engine::Ref<ui::RawImage>& slot, const engine::Ref<engine::GameObject>& picture) {
         slot = picture ? picture->GetComponent<ui::RawImage>() : nullptr;
-        if (slot && !profilePic.empty()) slot->texture = profilePic;
+        if (!slot || profilePic.empty() || slot->texture == profilePic) return;
+        slot->texture = profilePic;
+        slot->color = engine::Color{1, 1, 1, 1};  // the picture in its own colours
     };
     bind(compDlgPic, dialogs->compDlgPic);
     bind(failDlgPic, dialogs->failDlgPic);

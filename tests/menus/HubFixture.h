@@ -31,6 +31,8 @@ struct Menu {
     }
     void start() {
         MainMenu::isComingFromChamp = false;
+        // The rider profile's first-start dialog has been seen (it would sit over the screens).
+        if (!h.prefs().HasKey("login")) h.prefs().SetString("login", "done");
         EXPECT_TRUE(h.loadScene("MainMenu"));
         h.frames(1);
     }
