@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev xvfb xauth python3-glad
   libstb-dev libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev libsimdjson-dev
   libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev libspdlog-dev libfmt-dev
-  libglm-dev fonts-dejavu-core
+  libglm-dev fonts-dejavu-core famfamfam-flag-png
 )
 
 missing=()

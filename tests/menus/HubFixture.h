@@ -32,6 +32,8 @@ struct Menu {
         // Today's daily reward is claimed already, so its panel stays shut.
         h.prefs().SetString("daily_reward_time", DailyBaseStartReward::formatTime(
                                                      DailyBaseStartReward::now() + std::chrono::days{1}));
+        // The rider profile's first-start dialog has been seen (it would sit over the screens).
+        if (!h.prefs().HasKey("login")) h.prefs().SetString("login", "done");
         EXPECT_TRUE(h.loadScene("MainMenu"));
         h.frames(1);
     }

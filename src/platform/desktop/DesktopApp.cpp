@@ -28,6 +28,7 @@
 #include "render/QualityLevels.h"
 #include "render/RenderSettings.h"
 #include "ui/UiFocus.h"
+#include "ui/InputField.h"
 #include "ui/UiLayout.h"
 #include "ui/UiPointer.h"
 #include "render/PostProcessing.h"
@@ -271,6 +272,14 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     const bool down = ev.type == SDL_KEYDOWN;
+                    // While a text field has the keyboard, keys edit it and do not reach the game.
+                    if (down && ui::InputField::focused()) {
+                        const SDL_Scancode sc = ev.key.keysym.scancode;
+                        if (sc == SDL_SCANCODE_BACKSPACE) ui::InputField::backspaceInFocused();
+                        if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER || sc == SDL_SCANCODE_ESCAPE)
+                            ui::InputField::returnInFocused();
+                        break;
+                    }
                     const input::DeviceKey k = deviceKeyFor(ev.key.keysym.scancode);
                     if (k == input::DeviceKey::F11 && down && !ev.key.repeat) {
                         const bool full = SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -318,6 +327,13 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
                     }
                     break;
                 }
+                case SDL_TEXTINPUT: ui::InputField::typeInFocused(ev.text.text); break;
+                case SDL_DROPFILE:
+                    if (ev.drop.file) {
+                        world.platform().dropFile(ev.drop.file);
+                        SDL_free(ev.drop.file);
+                    }
+                    break;
                 case SDL_CONTROLLERDEVICEADDED:
                     if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
                         pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;

@@ -205,8 +205,47 @@ const Texture& Textures::white() {
     return cache_[""] = t;
 }
 
+const Texture& Textures::memoryImage(const std::string& name) {
+    const auto img = assets_.image(name);
+    auto it = cache_.find(name);
+    if (!img) return white();  // not made yet (or removed): drawn plain until it is
+    if (it != cache_.end() && it->second.source == img.get()) return it->second;
+    const size_t bytes = static_cast<size_t>(std::max(img->width, 0)) * static_cast<size_t>(std::max(img->height, 0)) * 4;
+    if (img->width <= 0 || img->height <= 0 || img->rgba.size() != bytes) {
+        spdlog::warn("gl: picture '{}' is {}x{} with {} bytes; drawing it plain", name, img->width, img->height,
+                     img->rgba.size());
+        return white();
+    }
+    // GL rows run from the bottom.
+    Pixels flipped(bytes);
+    const size_t row = static_cast<size_t>(img->width) * 4;
+    for (int y = 0; y < img->height; ++y)
+        std::copy_n(img->rgba.data() + static_cast<size_t>(img->height - 1 - y) * row, row,
+                    flipped.data() + static_cast<size_t>(y) * row);
+    GLuint id = it != cache_.end() ? it->second.id : 0;
+    if (!id) glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (img->smooth) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    // The texture keeps the picture's address only to notice a replacement; a
+    // replaced picture may be freed, so the cache also holds on to this one.
+    kept_[name] = img;
+    return cache_[name] = Texture{id, img->width, img->height, img.get()};
+}
+
 const Texture& Textures::get(const std::string& name) {
     if (name.empty()) return white();
+    if (engine::Assets::isMemoryImage(name)) return memoryImage(name);
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
     Pixels p;
     int w = 0, h = 0;

@@ -2,14 +2,18 @@
 // GL textures by name, made once and kept:
 //   "checker", "arrows", "stripes", "grid", "noise"   generated surface patterns
 //   "shape:circle", "shape:rounded", "shape:triangle", "shape:ring"  white UI shapes
+//   "mem:..."  a picture made at run time (engine::Assets::putImage); looked
+//              up at every use and uploaded again when it was replaced
 //   any other name: a PNG/JPG under the assets folders, or a file path
 // A name that cannot be loaded logs once and gives the 1x1 white texture.
 #include <glad/gl.h>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace engine {
 class Assets;
+struct PixelImage;
 }
 
 namespace desktop {
@@ -17,6 +21,7 @@ namespace desktop {
 struct Texture {
     GLuint id = 0;
     int width = 1, height = 1;
+    const void* source = nullptr;  // "mem:" pictures: the picture it was made from
 };
 
 class Textures {
@@ -31,8 +36,10 @@ public:
     static GLuint upload(const unsigned char* rgba, int w, int h, bool repeat, bool mipmaps);
 
 private:
+    const Texture& memoryImage(const std::string& name);
     engine::Assets& assets_;
     std::map<std::string, Texture> cache_;
+    std::map<std::string, std::shared_ptr<const engine::PixelImage>> kept_;  // "mem:" pictures uploaded
 };
 
 }  // namespace desktop

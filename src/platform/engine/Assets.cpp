@@ -21,6 +21,20 @@ std::filesystem::path Assets::resolve(std::string_view relPath) const {
     return root_ / rel;
 }
 
+void Assets::putImage(const std::string& name, std::shared_ptr<const PixelImage> image) {
+    if (!isMemoryImage(name)) {
+        spdlog::warn("assets: picture name '{}' does not begin with \"mem:\"; not kept", name);
+        return;
+    }
+    if (image) images_[name] = std::move(image);
+    else images_.erase(name);
+}
+
+std::shared_ptr<const PixelImage> Assets::image(std::string_view name) const {
+    auto it = images_.find(name);
+    return it == images_.end() ? nullptr : it->second;
+}
+
 namespace {
 
 const char* kindOf(std::filesystem::file_type t) {

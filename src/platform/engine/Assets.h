@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +21,14 @@ namespace engine {
 inline constexpr std::uintmax_t kMaxAssetFileBytes = 64u << 20;
 // JSON documents nested deeper than this are refused before anything walks them.
 inline constexpr int kMaxJsonDepth = 256;
+
+// A picture made at run time (a decoded profile picture, a flag), drawn by
+// its name like a picture file. Rows run from the top, four bytes a pixel.
+struct PixelImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    bool smooth = true;  // false: scaled up with hard pixel edges (small flags)
+};
 
 class Assets {
 public:
@@ -50,6 +60,13 @@ public:
     }
     void clear() { cache_.clear(); }
 
+    // Pictures made at run time, by a name that begins with "mem:" (so it
+    // never names a file). Putting a new picture under a name replaces the
+    // old one; whoever draws it notices the change. A null image removes it.
+    static bool isMemoryImage(std::string_view name) { return name.rfind("mem:", 0) == 0; }
+    void putImage(const std::string& name, std::shared_ptr<const PixelImage> image);
+    std::shared_ptr<const PixelImage> image(std::string_view name) const;
+
     // True when `file` is a regular file (after symlinks) no larger than
     // kMaxAssetFileBytes; else false and an error naming it. Nothing is opened,
     // so a FIFO or a device cannot block the game.
@@ -62,6 +79,7 @@ private:
     std::filesystem::path root_;
     std::vector<std::filesystem::path> extraRoots_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+    std::map<std::string, std::shared_ptr<const PixelImage>, std::less<>> images_;
 };
 
 // Reads a whole JSON file (comments allowed); null and an error naming the file

@@ -2,7 +2,9 @@
 // Services of the device the game runs on. The base class records every
 // request (used headless and in tests); a desktop or phone backend overrides
 // what it can really do.
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -25,6 +27,15 @@ public:
     virtual std::string appVersion() const { return version; }
     virtual Reachability internetReachability() const { return reachability; }
 
+    // Files the player dropped onto the window, oldest first, until the game
+    // takes them. Only the last few are kept: nobody may be asking for them.
+    static constexpr size_t kMaxDroppedFiles = 8;
+    void dropFile(std::string path) {
+        if (droppedFiles_.size() >= kMaxDroppedFiles) droppedFiles_.erase(droppedFiles_.begin());
+        droppedFiles_.push_back(std::move(path));
+    }
+    std::vector<std::string> takeDroppedFiles() { return std::exchange(droppedFiles_, {}); }
+
     // Recorded state (also settable by tests).
     std::vector<std::string> openedUrls;
     bool quitRequested = false;
@@ -34,6 +45,7 @@ public:
 protected:
     int targetFrameRate_ = -1;
     int sleepTimeout_ = kSleepSystem;
+    std::vector<std::string> droppedFiles_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "ui/CanvasGroup.h"
 #include "ui/Dropdown.h"
 #include "ui/Image.h"
+#include "ui/InputField.h"
 #include "ui/RawImage.h"
 #include "ui/Scrollbar.h"
 
@@ -72,6 +73,7 @@ bool isRaycastTarget(const UiElement& e) {
     if (auto* b = go.GetComponent<Button>(); b && b->enabled()) return true;
     if (auto* s = go.GetComponent<Scrollbar>(); s && s->enabled()) return true;
     if (auto* d = go.GetComponent<Dropdown>(); d && d->enabled()) return true;
+    if (auto* f = go.GetComponent<InputField>(); f && f->enabled()) return true;
     return false;
 }
 
@@ -135,6 +137,10 @@ UiHit hitTest(const UiLayout& layout, float x, float y) {
             }
             if (auto* d = go.GetComponent<Dropdown>(); d && d->enabled()) {
                 hit.dropdown = d;
+                break;
+            }
+            if (auto* f = go.GetComponent<InputField>(); f && f->enabled()) {
+                hit.inputField = f;
                 break;
             }
             if (go.GetComponent<Canvas>()) break;

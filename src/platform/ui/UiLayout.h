@@ -22,6 +22,7 @@ namespace ui {
 class Button;
 class Canvas;
 class Dropdown;
+class InputField;
 class Scrollbar;
 
 struct UiElement {
@@ -51,12 +52,13 @@ struct UiHit {
     Button* button = nullptr;            // on it or its parents (may be unusable)
     Scrollbar* scrollbar = nullptr;
     Dropdown* dropdown = nullptr;
+    InputField* inputField = nullptr;
     int option = -1;  // an open dropdown's option
 };
 
 // The topmost raycast target under (x, y) and the control it belongs to.
 // Raycast targets: enabled Images with raycastTarget, enabled RawImages, and
-// objects with a Button, Scrollbar or Dropdown, outside canvas groups that
+// objects with a Button, Scrollbar, Dropdown or InputField, outside canvas groups that
 // stop raycasts. A target above a button hides it.
 UiHit hitTest(const UiLayout& layout, float x, float y);
 // The topmost usable Button under (x, y), or null.

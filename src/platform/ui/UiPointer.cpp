@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "ui/Button.h"
 #include "ui/Dropdown.h"
+#include "ui/InputField.h"
 #include "ui/Scrollbar.h"
 
 namespace ui {
@@ -16,6 +17,12 @@ void dragTo(Scrollbar& s, const UiLayout& layout, float x, float y) {
 
 bool UiPointer::down(const UiLayout& layout, float x, float y) {
     const UiHit hit = hitTest(layout, x, y);
+    // A press anywhere but on the field that has the keyboard ends its edit.
+    if (InputField* f = InputField::focused(); f && f != hit.inputField) f->endEdit();
+    if (hit.inputField) {
+        hit.inputField->focus();
+        return true;
+    }
     // Open lists close on any press that is not on them.
     for (const UiElement& e : layout.elements)
         if (e.kind == UiElement::Kind::Node)

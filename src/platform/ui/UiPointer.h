@@ -3,7 +3,8 @@
 // button presses it; coming up releases it, and clicks it when the pointer is
 // still over the same button. Dragging over a scroll bar sets its value. A
 // click on a dropdown opens or closes its list; a click on an option chooses
-// it; going down anywhere else closes open lists.
+// it; going down anywhere else closes open lists. Going down on a text field
+// gives it the keyboard; going down anywhere else ends its edit.
 #include "engine/Object.h"
 #include "ui/UiLayout.h"
 

@@ -7,6 +7,7 @@
 #include "ui/CanvasGroup.h"
 #include "ui/Image.h"
 #include "ui/NavigationScope.h"
+#include "ui/InputField.h"
 #include "ui/RawImage.h"
 #include "ui/RectTransform.h"
 #include "ui/Scrollbar.h"
@@ -61,6 +62,16 @@ void registerUiTypes(engine::Registry& reg) {
         .field("handle", &Scrollbar::handle)
         .field("onValueChanged", &Scrollbar::onValueChanged)
         .op("setValue", &Scrollbar::setValue);
+    reg.add<InputField>("InputField")
+        .field("text", &InputField::text)
+        .field("characterLimit", &InputField::characterLimit)
+        .field("digitsOnly", &InputField::digitsOnly)
+        .field("interactable", &InputField::interactable)
+        .field("textComponent", &InputField::textComponent)
+        .field("placeholder", &InputField::placeholder)
+        .field("onEndEdit", &InputField::onEndEdit)
+        .op("focus", &InputField::focus)
+        .op("endEdit", &InputField::endEdit);
     reg.add<Dropdown>("Dropdown")
         .field("options", &Dropdown::options)
         .field("value", &Dropdown::value)
