@@ -8,12 +8,15 @@
 #include "prefs/PrefsStore.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
+#include "ui/UiFocus.h"
+#include "ui/UiLayout.h"
 
 namespace {
 constexpr int kCareerLevels = 17;
 constexpr const char* kAgree = "Canvas/PrivacyPanel/Agree";
 constexpr const char* kCareer = "Canvas/MainMenuPanel/Career";
 constexpr const char* kCareerPane = "Canvas/CareerPane";
+constexpr const char* kLoginDone = "Canvas/LoginPanel/Done";
 constexpr const char* kGarage = "Canvas/CarSelectionPanel";
 constexpr const char* kStart = "Canvas/CarSelectionPanel/Start";
 constexpr const char* kNext = "Canvas/CarSelectionPanel/Next";
@@ -33,7 +36,12 @@ void CareerPilot::say(const std::string& what) {
 bool CareerPilot::usable(const std::string& path) const {
     engine::GameObject* go = world_.FindByPath(path);
     auto* b = go && go->activeInHierarchy() ? go->GetComponent<ui::Button>() : nullptr;
-    return b && b->usable();
+    if (!b || !b->usable()) return false;
+    // Only what a player could press: not hidden under a dialog drawn above it.
+    const ui::UiLayout layout = ui::layoutUi(world_, 1280.f, 720.f);
+    for (const ui::FocusTarget& t : ui::focusTargets(layout, false))
+        if (t.button == b) return true;
+    return false;
 }
 
 bool CareerPilot::press(const std::string& path) {
@@ -54,6 +62,11 @@ void CareerPilot::menu() {
     }
     if (press(kDailyOk)) {
         say("daily reward: ok");
+        return;
+    }
+    // The rider profile asks once for a name: a guest will do.
+    if (press(kLoginDone)) {
+        say("profile: done");
         return;
     }
     if (engine::GameObject* g = world_.FindByPath(kGarage); g && g->activeInHierarchy()) {
