@@ -15,8 +15,8 @@
 //   GameMusicSetter      Start   ObjectAtOnce
 //   CoroutineHandler     Awake   ObjectAtEndOfFrame (also registered on first use)
 //   AdStandIn            Awake   ObjectAtEndOfFrame
-// and, when they arrive, with the same call:
 //   carryPic             Awake   ObjectAtOnce
+// and, when they arrive, with the same call:
 //   VostrelAdScript      Awake   ComponentOnly
 //   CrossPromController  Awake   ObjectAtEndOfFrame
 //
