@@ -11,9 +11,9 @@
 #include <optional>
 
 #include <nlohmann/json.hpp>
-#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
+#include "support/LogCapture.h"
 #include "anim/Animator.h"
 #include "gameplay/BikeLink.h"
 #include "gameplay/CheckPoint.h"
@@ -174,37 +174,7 @@ TEST(LostBike, BelowTheCatchVolumeOrNotANumberCountsAsAFall) {
 
 // ---- a course that does not load ----
 
-class LogCapture {
-public:
-    LogCapture() : sink_(std::make_shared<Sink>()), previous_(spdlog::default_logger()) {
-        auto logger = std::make_shared<spdlog::logger>("capture", sink_);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(logger);
-    }
-    ~LogCapture() { spdlog::set_default_logger(previous_); }
-    bool has(spdlog::level::level_enum level, const std::vector<std::string>& parts) const {
-        std::lock_guard<std::mutex> lock(sink_->linesMutex);
-        for (const auto& [lvl, text] : sink_->lines) {
-            bool all = lvl == level;
-            for (const auto& p : parts) all = all && text.find(p) != std::string::npos;
-            if (all) return true;
-        }
-        return false;
-    }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::mutex linesMutex;
-        std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            std::lock_guard<std::mutex> lock(linesMutex);
-            lines.emplace_back(msg.level, std::string(msg.payload.data(), msg.payload.size()));
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<Sink> sink_;
-    std::shared_ptr<spdlog::logger> previous_;
-};
+using testsupport::LogCapture;
 
 // A scratch copy of the assets whose first course is broken in one way.
 struct BrokenAssets {

@@ -9,10 +9,10 @@
 #include <mutex>
 #include <set>
 
-#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 #include <stb_image.h>
 
+#include "support/LogCapture.h"
 #include "engine/Assets.h"
 #include "garage/StoreController.h"
 #include "garage/playerCostume.h"
@@ -34,32 +34,7 @@ constexpr const char* kStore = "Canvas/CostumeStore";
 std::string bikeTex(int i) { return "costumes/bike" + std::to_string(i) + ".png"; }
 std::string riderTex(int i) { return "costumes/rider" + std::to_string(i) + ".png"; }
 
-class LogCapture {
-public:
-    LogCapture() : sink_(std::make_shared<Sink>()), previous_(spdlog::default_logger()) {
-        spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink_));
-    }
-    ~LogCapture() { spdlog::set_default_logger(previous_); }
-    bool has(spdlog::level::level_enum level, const std::string& part) const {
-        std::lock_guard<std::mutex> lock(sink_->linesMutex);
-        for (const auto& [lvl, text] : sink_->lines)
-            if (lvl == level && text.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::mutex linesMutex;
-        std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            std::lock_guard<std::mutex> lock(linesMutex);
-            lines.emplace_back(msg.level, std::string(msg.payload.data(), msg.payload.size()));
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<Sink> sink_;
-    std::shared_ptr<spdlog::logger> previous_;
-};
+using testsupport::LogCapture;
 
 struct Store {
     Menu m;
