@@ -10,6 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include "audio/AudioSystem.h"
+#include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -145,6 +146,21 @@ void GameManager::Update() {
     }
     CalculateHiddenTime();
     catchLostBike();
+    desktopKeys();
+}
+
+void GameManager::desktopKeys() {
+    using engine::Input;
+    using engine::Key;
+    // What a desktop player expects of the keyboard: Escape or P pauses the
+    // ride and resumes it, M switches the music on and off.
+    if (Input::GetKeyUp(Key::Escape) || Input::GetKeyUp(Key::P)) {
+        const bool riding = IsLevelStart && !IsLevelComplete && !IsLevelFail && !fallOffRunning_ &&
+                            GamePlayPanel && GamePlayPanel->activeInHierarchy();
+        if (IsGamePause && PausePanel && PausePanel->activeInHierarchy()) OnButtonResume();
+        else if (!IsGamePause && riding) OnButtonPause();
+    }
+    if (Input::GetKeyUp(Key::M)) OnButtonMusicOnOff();
 }
 
 void GameManager::CalculateHiddenTime() {

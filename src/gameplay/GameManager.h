@@ -106,6 +106,7 @@ public:
     const std::string& rideError() const { return rideError_; }
 
 private:
+    void desktopKeys();
     void SelectControlFtn();
     void CheckMusic();
     void ButtonSound();
