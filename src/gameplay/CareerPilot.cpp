@@ -1,5 +1,7 @@
 #include "gameplay/CareerPilot.h"
 
+#include <algorithm>
+
 #include <spdlog/spdlog.h>
 
 #include "engine/GameObject.h"
@@ -33,20 +35,26 @@ void CareerPilot::say(const std::string& what) {
     out_ << world_.time().unscaledTime << " s] " << what << "\n";
 }
 
-bool CareerPilot::usable(const std::string& path) const {
+bool CareerPilot::usable(const std::string& path) {
     engine::GameObject* go = world_.FindByPath(path);
     auto* b = go && go->activeInHierarchy() ? go->GetComponent<ui::Button>() : nullptr;
     if (!b || !b->usable()) return false;
-    // Only what a player could press: not hidden under a dialog drawn above it.
-    const ui::UiLayout layout = ui::layoutUi(world_, 1280.f, 720.f);
-    for (const ui::FocusTarget& t : ui::focusTargets(layout, false))
-        if (t.button == b) return true;
-    return false;
+    // Only what a player could press: not hidden under a dialog drawn above
+    // it. The screen is looked at once a frame (and again after a press).
+    if (!reachableKnown_ || reachableFrame_ != world_.time().frameCount) {
+        reachable_.clear();
+        const ui::UiLayout layout = ui::layoutUi(world_, 1280.f, 720.f);
+        for (const ui::FocusTarget& t : ui::focusTargets(layout, false)) reachable_.push_back(t.button);
+        reachableFrame_ = world_.time().frameCount;
+        reachableKnown_ = true;
+    }
+    return std::find(reachable_.begin(), reachable_.end(), b) != reachable_.end();
 }
 
 bool CareerPilot::press(const std::string& path) {
     if (!usable(path)) return false;
     world_.FindByPath(path)->GetComponent<ui::Button>()->click();
+    reachableKnown_ = false;  // the press may have changed the screen
     // Give the next screen a moment, as a player's eye would.
     waitUntil_ = world_.time().unscaledTime + 0.5;
     return true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "ui/Button.h"
 #include "gameplay/Autopilot.h"
 
 class CareerPilot {
@@ -32,7 +33,7 @@ public:
 private:
     void say(const std::string& what);
     bool press(const std::string& path);
-    bool usable(const std::string& path) const;
+    bool usable(const std::string& path);
     void menu();
     // Looks through the garage's bikes and buys the cheapest one it can;
     // true while that is still going on.
@@ -48,6 +49,9 @@ private:
     double waitUntil_ = 0;    // no presses before this game time (a screen is still fading in)
     bool raceStarted_ = false;  // pressed the garage's start; the ride loads a moment later
     bool buy_ = false;
+    std::vector<ui::Button*> reachable_;  // the buttons a player could press this frame
+    uint64_t reachableFrame_ = 0;
+    bool reachableKnown_ = false;
     // Shopping in the garage: look at every bike once (Next round the list),
     // then step to the cheapest one Buy takes and buy it.
     enum class Shop { Idle, Looking, Going, Done } shop_ = Shop::Idle;
