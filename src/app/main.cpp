@@ -42,6 +42,15 @@ struct Options {
     int height = 720;
 };
 
+// The options every headless autopilot run shares.
+void pilotOptions(const Options& o, const std::filesystem::path& dataDir, PilotRunOptions& run) {
+    run.dataDir = dataDir;
+    run.assetsDir = o.assetsDir;
+    run.seed = o.seed;
+    if (o.seconds >= 0) run.maxSeconds = o.seconds;
+    run.maxFrames = o.frames;
+}
+
 int runHeadless(const Options& o, const std::filesystem::path& dataDir) {
     auto game = makePilotWorld(dataDir, o.assetsDir, o.seed);
     engine::World& world = *game;
@@ -212,24 +221,16 @@ static int runMain(int argc, char** argv) {
 #endif
     if (o.autopilot && o.career > 0) {
         CareerRun run;
-        run.dataDir = dataDir;
+        pilotOptions(o, dataDir, run);
         run.courses = o.career;
         run.buy = o.buy;
-        run.seed = o.seed;
-        run.assetsDir = o.assetsDir;
-        if (o.seconds >= 0) run.maxSeconds = o.seconds;
-        run.maxFrames = o.frames;
         return runCareer(run, std::cout);
     }
     if (o.autopilot) {
         AutopilotRun run;
-        run.dataDir = dataDir;
+        pilotOptions(o, dataDir, run);
         run.course = o.course;
         run.bike = o.bike;
-        run.seed = o.seed;
-        run.assetsDir = o.assetsDir;
-        if (o.seconds >= 0) run.maxSeconds = o.seconds;
-        run.maxFrames = o.frames;
         return runAutopilot(run, std::cout);
     }
     if (!o.headless) {

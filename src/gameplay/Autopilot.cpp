@@ -278,7 +278,7 @@ void Autopilot::beforeFrame() {
 }
 
 int runAutopilot(const AutopilotRun& run, std::ostream& out) {
-    auto game = makePilotWorld(run.dataDir, run.assetsDir, run.seed);
+    auto game = makePilotWorld(run);
     engine::World& world = *game;
     world.prefs().SetInt(keys::LevelNumber, run.course);
     world.prefs().SetInt(keys::BikeCostume, run.bike);

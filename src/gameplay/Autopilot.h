@@ -12,6 +12,7 @@
 
 #include "engine/Math.h"
 #include "engine/World.h"
+#include "gameplay/PilotRun.h"
 
 class GameManager;
 
@@ -54,14 +55,9 @@ private:
     double reverseUntil_ = -1;
 };
 
-struct AutopilotRun {
-    std::filesystem::path dataDir;
-    std::filesystem::path assetsDir;  // empty: the built-in assets folder
+struct AutopilotRun : PilotRunOptions {
     int course = 0;
     int bike = 0;
-    uint64_t seed = 1;
-    double maxSeconds = 900;  // simulated seconds before giving up
-    long maxFrames = -1;      // frames before giving up (< 0: no limit)
 };
 
 // Starts "GamePlay" on the course and bike and rides it to the end; prints the

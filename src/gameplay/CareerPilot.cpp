@@ -210,7 +210,7 @@ void CareerPilot::beforeFrame() {
 }
 
 int runCareer(const CareerRun& run, std::ostream& out) {
-    auto game = makePilotWorld(run.dataDir, run.assetsDir, run.seed);
+    auto game = makePilotWorld(run);
     engine::World& world = *game;
     if (!world.scenes().start("")) return 1;
 

@@ -16,6 +16,7 @@
 #include "engine/World.h"
 #include "ui/Button.h"
 #include "gameplay/Autopilot.h"
+#include "gameplay/PilotRun.h"
 
 class CareerPilot {
 public:
@@ -60,14 +61,10 @@ private:
     bool done_ = false;
 };
 
-struct CareerRun {
-    std::filesystem::path dataDir;
-    std::filesystem::path assetsDir;  // empty: the built-in assets folder
+struct CareerRun : PilotRunOptions {
+    CareerRun() { maxSeconds = 3600; }
     int courses = 1;
-    uint64_t seed = 1;
-    double maxSeconds = 3600;  // simulated seconds before giving up
-    long maxFrames = -1;       // frames before giving up (< 0: no limit)
-    bool buy = false;          // buy the cheapest bike the cash covers in the garage
+    bool buy = false;  // buy the cheapest bike the cash covers in the garage
 };
 
 // Runs the career headless from "Splash"; prints one line per scene change and

@@ -12,9 +12,21 @@
 
 #include "engine/World.h"
 
+// What every headless run is given.
+struct PilotRunOptions {
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;  // empty: the built-in assets folder
+    uint64_t seed = 1;
+    double maxSeconds = 900;  // simulated seconds before giving up
+    long maxFrames = -1;      // frames before giving up (< 0: no limit)
+};
+
 // A World with every game type, on `dataDir`; an empty `assetsDir` is the built-in one.
 std::unique_ptr<engine::World> makePilotWorld(const std::filesystem::path& dataDir,
                                               const std::filesystem::path& assetsDir, uint64_t seed);
+inline std::unique_ptr<engine::World> makePilotWorld(const PilotRunOptions& o) {
+    return makePilotWorld(o.dataDir, o.assetsDir, o.seed);
+}
 
 struct PilotLoop {
     long frames = 0;

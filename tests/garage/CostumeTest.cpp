@@ -10,8 +10,8 @@
 #include <set>
 
 #include <spdlog/spdlog.h>
-#include <stb_image.h>
 
+#include "platform/desktop/ScreenshotSupport.h"
 #include "support/LogCapture.h"
 #include "engine/Assets.h"
 #include "garage/StoreController.h"
@@ -278,51 +278,27 @@ TEST(TrailTexture, BikeRiderAndHelmetTakeOneMatchingLook) {
 // The costume shows in the drawn ride: frame 30 of "GamePlay" in a window,
 // the default costume (red bike, blue suit) against bike paint 3 (blue) and
 // suit 5 (black and red).
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    int count(int x0, int y0, int x1, int y1, bool (*pred)(int r, int g, int b)) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const unsigned char* q = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
-                if (pred(q[0], q[1], q[2])) ++n;
-            }
-        return n;
-    }
-};
-
-Shot rideShot(const std::filesystem::path& dir, int bike, int biker) {
+shots::Picture rideShot(const std::filesystem::path& dir, int bike, int biker) {
     {
         auto prefs = prefs::PrefsStore::open(dir / "data" / "prefs.db");
         prefs->SetInt("show_tutorial", 1);
         prefs->SetInt("BikeCostume", bike);
         prefs->SetInt("BikerCostume", biker);
     }
-    const auto png = dir / "frame.png";
-    // Leak checking is off for the game's process: the GL driver leaves allocations behind at exit.
-    const std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen '" STUNTBIKE_EXE
-                            "' --scene GamePlay --frames 30 --width 640 --height 360 --screenshot '" +
-                            png.string() + "' --data-dir '" + (dir / "data").string() + "' > '" +
-                            (dir / "log.txt").string() + "' 2>&1";
-    Shot s;
-    if (std::system(cmd.c_str()) != 0) return s;
-    int n = 0;
-    if (unsigned char* data = stbi_load(png.c_str(), &s.w, &s.h, &n, 3)) {
-        s.px.assign(data, data + static_cast<size_t>(s.w) * static_cast<size_t>(s.h) * 3);
-        stbi_image_free(data);
-    }
-    return s;
+    if (shots::runGame("--scene GamePlay --frames 30 --width 640 --height 360", dir / "frame.png", dir / "data",
+                       dir / "log.txt") != 0)
+        return {};
+    return shots::load(dir / "frame.png");
 }
 
 TEST(RideCostumeScreenshot, ACostumeRepaintsTheBikeAndRiderInThePicture) {
     const auto dir = engine::testing::makeTempDir("stuntbike-costume-shot");
-    const Shot plain = rideShot(dir / "plain", 0, 0);
-    const Shot dressed = rideShot(dir / "dressed", 3, 5);
+    const shots::Picture plain = rideShot(dir / "plain", 0, 0);
+    const shots::Picture dressed = rideShot(dir / "dressed", 3, 5);
     ASSERT_EQ(plain.w, 640) << "see " << dir;
     ASSERT_EQ(dressed.w, 640) << "see " << dir;
-    auto red = [](int r, int g, int b) { return r > 120 && g < 80 && b < 80; };
-    auto blue = [](int r, int, int b) { return b > r + 60; };
+    auto red = [](shots::Rgb c) { return c.r > 120 && c.g < 80 && c.b < 80; };
+    auto blue = [](shots::Rgb c) { return c.b > c.r + 60; };
     // The bike under the rider, and the rider's back.
     const int bike[4] = {305, 215, 335, 245}, rider[4] = {305, 170, 335, 210};
     EXPECT_GT(plain.count(bike[0], bike[1], bike[2], bike[3], red), 30);

@@ -3,7 +3,7 @@
 // hard pixel edges.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +11,7 @@
 #include <stb_image.h>
 #include <string>
 
+#include "platform/desktop/ScreenshotSupport.h"
 #include "prefs/PrefsStore.h"
 #include "profile/LoginInfo.h"
 #include "profile/ProfileFixture.h"
@@ -20,29 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& f) {
-    std::ifstream in(f);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using shots::readAll;
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;  // RGB rows from the top
-    std::array<int, 3> at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
-        return {px[i], px[i + 1], px[i + 2]};
-    }
-};
-
-Shot loadRgb(const fs::path& png) {
-    Shot s;
-    int n = 0;
-    stbi_set_flip_vertically_on_load_thread(0);
-    if (unsigned char* d = stbi_load(png.c_str(), &s.w, &s.h, &n, 3)) {
-        s.px.assign(d, d + static_cast<size_t>(s.w) * static_cast<size_t>(s.h) * 3);
-        stbi_image_free(d);
-    }
-    return s;
+// A pixel as the flag's own colours are kept.
+std::array<int, 3> rgb(const shots::Picture& p, int x, int y) {
+    const shots::Rgb c = p.at(x, y);
+    return {c.r, c.g, c.b};
 }
 
 bool near(std::array<int, 3> a, std::array<int, 3> b, int tol) {
@@ -85,20 +69,19 @@ TEST(ProfileScreenshot, ThePictureIsUprightAndTheFlagKeepsItsPixels) {
         store->SetString("PicPath", "file://" + (dir / "me.png").string());
     }
     const fs::path png = dir / "frame.png", log = dir / "log.txt";
-    const std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen '" STUNTBIKE_EXE
-                            "' --scene MainMenu --frames 60 --width 640 --height 360 --screenshot '" +
-                            png.string() + "' --data-dir '" + (dir / "data").string() + "' --assets-dir '" +
-                            assets.string() + "' --log-level info > '" + log.string() + "' 2>&1";
-    const int rc = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << readAll(log);
-    const Shot s = loadRgb(png);
+    const int rc = shots::runGame("--scene MainMenu --frames 60 --width 640 --height 360 --assets-dir '" +
+                                      assets.string() + "'",
+                                  png, dir / "data", log);
+    ASSERT_EQ(rc, 0) << readAll(log);
+    stbi_set_flip_vertically_on_load_thread(0);
+    const shots::Picture s = shots::load(png);
     ASSERT_EQ(s.w, 640) << readAll(log);
 
     // The picture's frame spans x 160..270, y 103..213 at this size.
-    EXPECT_TRUE(near(s.at(185, 128), {230, 20, 20}, 12)) << "top left";
-    EXPECT_TRUE(near(s.at(245, 128), {20, 20, 230}, 12)) << "top right";
-    EXPECT_TRUE(near(s.at(185, 188), {20, 200, 20}, 12)) << "bottom left";
-    EXPECT_TRUE(near(s.at(245, 188), {255, 255, 255}, 12)) << "bottom right";
+    EXPECT_TRUE(near(rgb(s, 185, 128), {230, 20, 20}, 12)) << "top left";
+    EXPECT_TRUE(near(rgb(s, 245, 128), {20, 20, 230}, 12)) << "top right";
+    EXPECT_TRUE(near(rgb(s, 185, 188), {20, 200, 20}, 12)) << "bottom left";
+    EXPECT_TRUE(near(rgb(s, 245, 188), {255, 255, 255}, 12)) << "bottom right";
 
     // The flag (x 324..356, y 191..213): every pixel inside it is one of the
     // small flag's own colours, not a blend of two.
@@ -112,7 +95,7 @@ TEST(ProfileScreenshot, ThePictureIsUprightAndTheFlagKeepsItsPixels) {
     int inside = 0, blended = 0;
     for (int y = 193; y < 211; ++y)
         for (int x = 326; x < 354; ++x, ++inside)
-            if (!own.count(s.at(x, y))) ++blended;
+            if (!own.count(rgb(s, x, y))) ++blended;
     EXPECT_EQ(blended, 0) << blended << " of " << inside << " flag pixels are blends";
     if (HasFailure())
         std::cerr << "kept for a look: " << png << "\n";

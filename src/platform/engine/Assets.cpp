@@ -325,18 +325,28 @@ bool jsonDepthWithin(const nlohmann::json& j, int maxDepth) {
     return true;
 }
 
-std::shared_ptr<Template> Template::loadFrom(Assets&, const std::filesystem::path& file,
-                                             std::string& error) {
+namespace {
+// Reads a JSON file that must hold one object; `what` says what it should be.
+bool readJsonObject(const std::filesystem::path& file, const char* what, nlohmann::json& out,
+                    std::string& error) {
     std::string err;
-    nlohmann::json j = readJsonFile(file, err);
+    out = readJsonFile(file, err);
     if (!err.empty()) {
         error = err;
-        return nullptr;
+        return false;
     }
-    if (!j.is_object()) {
-        error = file.string() + ": /: a template is one object entry";
-        return nullptr;
+    if (!out.is_object()) {
+        error = file.string() + ": /: " + what;
+        return false;
     }
+    return true;
+}
+}  // namespace
+
+std::shared_ptr<Template> Template::loadFrom(Assets&, const std::filesystem::path& file,
+                                             std::string& error) {
+    nlohmann::json j;
+    if (!readJsonObject(file, "a template is one object entry", j, error)) return nullptr;
     auto t = std::make_shared<Template>();
     t->file = file.string();
     t->root = std::move(j);
@@ -345,16 +355,8 @@ std::shared_ptr<Template> Template::loadFrom(Assets&, const std::filesystem::pat
 
 std::shared_ptr<SceneFile> SceneFile::loadFrom(Assets&, const std::filesystem::path& file,
                                                std::string& error) {
-    std::string err;
-    nlohmann::json j = readJsonFile(file, err);
-    if (!err.empty()) {
-        error = err;
-        return nullptr;
-    }
-    if (!j.is_object()) {
-        error = file.string() + ": /: a scene file is an object with \"objects\"";
-        return nullptr;
-    }
+    nlohmann::json j;
+    if (!readJsonObject(file, "a scene file is an object with \"objects\"", j, error)) return nullptr;
     auto s = std::make_shared<SceneFile>();
     s->file = file.string();
     s->root = std::move(j);

@@ -2,14 +2,12 @@
 // across the top over the UI, drawn from the first frame.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <stb_image.h>
 #include <string>
-#include <vector>
 
+#include "platform/desktop/ScreenshotSupport.h"
 #include "testing/Harness.h"
 
 namespace {
@@ -26,23 +24,12 @@ Shot takeShot(const fs::path& dir, const fs::path& dataDir) {
     Shot s;
     const fs::path png = dir / "frame.png", logFile = dir / "log.txt";
     fs::remove(png);
-    const std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen '" STUNTBIKE_EXE
-                            "' --scene Showroom --frames 3 --width 640 --height 360 --screenshot '" +
-                            png.string() + "' --data-dir '" + dataDir.string() + "' > '" + logFile.string() + "' 2>&1";
-    const int rc = std::system(cmd.c_str());
-    s.code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream in(logFile);
-    s.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    int w = 0, h = 0, n = 0;
-    if (unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3)) {
-        s.red = 0;
-        for (int y = 0; y < 80 && y < h; ++y)
-            for (int x = 64; x < w - 64; ++x) {
-                const unsigned char* p = px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
-                if (p[0] > 130 && p[1] < 50 && p[2] < 50) ++s.red;
-            }
-        stbi_image_free(px);
-    }
+    s.code = shots::runGame("--scene Showroom --frames 3 --width 640 --height 360", png, dataDir, logFile);
+    s.log = shots::readAll(logFile);
+    const shots::Picture p = shots::load(png);
+    if (p.w > 0)
+        s.red = p.count(64, 0, p.w - 64, std::min(80, p.h),
+                        [](shots::Rgb c) { return c.r > 130 && c.g < 50 && c.b < 50; });
     return s;
 }
 

@@ -17,12 +17,7 @@ using engine::testing::Harness;
 
 namespace {
 
-Harness::Options opts() {
-    Harness::Options o;
-    o.assetsDir = TEST_ASSETS_DIR;
-    o.registerTypes = testsupport::registerTestTypes;
-    return o;
-}
+Harness::Options opts() { return testsupport::testOptions(); }
 
 // Drives a UiFocus the way the window does: input written, focus updated,
 // then the frame.

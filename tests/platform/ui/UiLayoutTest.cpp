@@ -16,12 +16,7 @@ using engine::testing::Harness;
 
 namespace {
 
-Harness::Options opts() {
-    Harness::Options o;
-    o.assetsDir = TEST_ASSETS_DIR;
-    o.registerTypes = testsupport::registerTestTypes;
-    return o;
-}
+Harness::Options opts() { return testsupport::testOptions(); }
 
 struct UiScene : ::testing::Test {
     Harness h{opts()};
