@@ -258,10 +258,13 @@ std::shared_ptr<CourseData> CourseData::parse(const json& j, const std::string& 
     try {
         if (!j.is_object()) throw Bad("a course file is an object with \"pieces\"");
         for (auto& [k, v] : j.items())
-            if (k != "name" && k != "pieces" && k != "materials" && k != "comment")
+            if (k != "name" && k != "pieces" && k != "materials" && k != "comment" && k != "theme" &&
+                k != "par")
                 throw Bad("unknown key '" + k + "'", k);
         Reader top(j);
         out->name = top.str("name", std::filesystem::path(file).stem().string());
+        out->theme = top.str("theme", "");
+        out->par = top.num("par", 0.f, Range::Size);
         std::map<std::string, render::Material> named;
         if (j.contains("materials")) {
             if (!j["materials"].is_object()) throw Bad("'materials' must be an object", "materials");

@@ -50,6 +50,8 @@ struct Piece {
 struct CourseData {
     std::string file;  // asset path, for messages
     std::string name;
+    std::string theme;  // names assets/themes/<theme>.json; empty: the plain look
+    float par = 0.f;    // par time in seconds; 0: none
     std::vector<Piece> pieces;
     const Piece* spawn() const;
     const Piece* find(std::string_view name) const;

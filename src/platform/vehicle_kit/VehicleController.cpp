@@ -122,6 +122,7 @@ void VehicleController::Reset(const Vec3& position, const Quat& rotation) {
     for (WheelState& w : wheels_) w = WheelState{};
     throttleInput = brakeInput = steerInput = 0.f;
     currentSpeed_ = forwardSpeed_ = lean_ = 0.f;
+    airTime_ = lastImpact_ = 0.f;
     if (physics::Rigidbody* rb = rigidbody()) {
         applyCenterOfMass(*rb);
         rb->ResetAt(position, rotation);
@@ -225,6 +226,7 @@ void VehicleController::simulate(physics::Rigidbody& rb, float dt) {
 
     Vec3 groundUp(0.f);
     int onGround = 0;
+    const bool wasAirborne = !grounded();
     const Vec3 axles[2] = {frontAxle, rearAxle};
     for (int i = 0; i < 2; ++i) {
         WheelState& ws = wheels_[i];
@@ -241,6 +243,7 @@ void VehicleController::simulate(physics::Rigidbody& rb, float dt) {
         if (!pw.Raycast(anchor + up * kRayLift, -up, rayLen + kRayLift, hit, rq)) {
             ws.grounded = false;
             ws.compression = 0.f;
+            ws.slip = 0.f;
             continue;
         }
         ws.grounded = true;
@@ -299,8 +302,20 @@ void VehicleController::simulate(physics::Rigidbody& rb, float dt) {
         }
         rb.AddForceAtPosition(wf * fLong + wr * fLat, at);
 
+        ws.slip = std::sqrt(vLat * vLat + (rear && locked ? vLong * vLong : 0.f));
         const float spinRate = locked && rear ? 0.f : vLong / std::max(wheelRadius, 0.05f);
         ws.spin = std::fmod(ws.spin + spinRate * dt, glm::two_pi<float>());
+    }
+
+    // Touchdowns after a flight, for the sounds, dust and camera.
+    if (onGround == 0) {
+        airTime_ += dt;
+    } else {
+        if (wasAirborne && airTime_ >= kMinFlight) {
+            ++landings_;
+            lastImpact_ = std::max(0.f, -glm::dot(v, safeNormalize(groundUp, up)));
+        }
+        airTime_ = 0.f;
     }
 
     // Air drag.

@@ -41,6 +41,7 @@ struct WheelState {
     float compression = 0.f;  // metres the spring is pushed in
     float spin = 0.f;         // radians, for the wheel's picture
     float steer = 0.f;        // radians
+    float slip = 0.f;         // m/s the tyre slides over the ground (sideways, or locked)
     engine::Vec3 contactPoint{0.f};
     engine::Vec3 contactNormal{0.f, 1.f, 0.f};
 };
@@ -117,6 +118,13 @@ public:
     const WheelState& wheel(int i) const { return wheels_[i & 1]; }
     physics::Rigidbody* rigidbody() const;
     float leanAngle() const { return lean_; }  // degrees, positive to the right
+    // Flights and touchdowns: seconds since both wheels left the ground (0
+    // on the ground); touchdowns after at least kMinFlight in the air, and
+    // the speed (m/s) the last one hit the ground with, along its normal.
+    static constexpr float kMinFlight = 0.15f;
+    float airTime() const { return airTime_; }
+    int landings() const { return landings_; }
+    float lastLandingImpact() const { return lastImpact_; }
 
     // ---- operations
     // Puts the bike at rest at a pose: velocities, forces, wheel state and
@@ -159,6 +167,8 @@ private:
     float currentSpeed_ = 0.f;
     float forwardSpeed_ = 0.f;
     float lean_ = 0.f;
+    float airTime_ = 0.f, lastImpact_ = 0.f;
+    int landings_ = 0;
     engine::Vec3 appliedCom_{1e9f};
     engine::Quat frontWheelRest_{1.f, 0.f, 0.f, 0.f}, rearWheelRest_{1.f, 0.f, 0.f, 0.f};
     engine::Quat leanRest_{1.f, 0.f, 0.f, 0.f};

@@ -72,6 +72,31 @@ TEST(Bike, TheHandbrakeBringsItToRest) {
     EXPECT_GT(r.upDot(), 0.99f);
 }
 
+TEST(Bike, CountsTouchdownsAfterAFlightWithTheirImpact) {
+    BikeRig r;
+    r.drive(0, 0, 0, 0, 1.f);  // settle on the ground (it spawns a little above it)
+    const int before = r.vc->landings();
+    EXPECT_EQ(r.vc->airTime(), 0.f);
+    float impact[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const float drop = i == 0 ? 1.f : 4.f;
+        r.vc->ResetEuler(r.bike->transform().position() + Vec3(0, drop, 0), Vec3(0));
+        r.drive(0, 0, 0, 0, 0.1f);
+        EXPECT_GT(r.vc->airTime(), 0.05f);
+        r.drive(0, 0, 0, 0, 2.f);
+        EXPECT_EQ(r.vc->landings(), before + i + 1);
+        EXPECT_EQ(r.vc->airTime(), 0.f);
+        impact[i] = r.vc->lastLandingImpact();
+        // Free fall from the drop: v = sqrt(2 g h), a little less for the drag.
+        EXPECT_NEAR(impact[i], std::sqrt(2.f * 9.81f * drop), 1.2f) << drop;
+    }
+    EXPECT_GT(impact[1], impact[0] * 1.6f);
+    // Bumps shorter than a flight are no touchdowns.
+    r.vc->ResetEuler(r.bike->transform().position() + Vec3(0, 0.02f, 0), Vec3(0));
+    r.drive(0, 0, 0, 0, 1.f);
+    EXPECT_EQ(r.vc->landings(), before + 2);
+}
+
 TEST(Bike, TurnsTheWayItIsSteeredAndLeansIntoTheTurn) {
     for (float steer : {1.f, -1.f}) {
         SCOPED_TRACE(steer);
