@@ -289,10 +289,12 @@ void VehicleController::simulate(physics::Rigidbody& rb, float dt) {
             mu = handbrakeGrip;
         } else {
             if (rear) fLong += drive;
-            if (brakeTotal > 0.f) {
-                const float share = brakeTotal * (rear ? 0.4f : 0.6f);
-                fLong -= std::clamp(stopLong, -share, share);
-            }
+            float share = brakeTotal * (rear ? 0.4f : 0.6f);
+            // A drift-out leans on the front brake as well as the locked
+            // rear: the slide then sheds its speed on every bike, and holds
+            // it at rest on a slope.
+            if (!rear && autoDrift) share = std::max(share, driftFrontBrake);
+            if (share > 0.f) fLong -= std::clamp(stopLong, -share, share);
         }
         const float limit = mu * load;
         const float total = std::sqrt(fLong * fLong + fLat * fLat);

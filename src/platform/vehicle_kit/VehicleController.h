@@ -96,6 +96,7 @@ public:
     float sideGrip = 0.6f;            // share of side slip removed per step
     float handbrakeGrip = 0.9f;       // friction of the locked rear wheel
     float handbrakeSideGrip = 0.25f;
+    float driftFrontBrake = 2400.f;   // N at the front wheel while a drift-out runs
     float maxSteerAngle = 32.f;       // degrees, at a standstill
     float highSpeedSteerAngle = 9.f;  // degrees, at top speed (steering assistance)
     float steerSpeed = 4.f;           // input units per second

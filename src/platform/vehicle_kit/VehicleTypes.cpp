@@ -30,6 +30,7 @@ void registerVehicleTypes(engine::Registry& reg) {
         .field("sideGrip", &V::sideGrip)
         .field("handbrakeGrip", &V::handbrakeGrip)
         .field("handbrakeSideGrip", &V::handbrakeSideGrip)
+        .field("driftFrontBrake", &V::driftFrontBrake)
         .field("maxSteerAngle", &V::maxSteerAngle)
         .field("highSpeedSteerAngle", &V::highSpeedSteerAngle)
         .field("steerSpeed", &V::steerSpeed)

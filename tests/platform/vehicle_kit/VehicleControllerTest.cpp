@@ -297,6 +297,43 @@ TEST(BikeDrift, SpinsDownAndRestoresTheWakeTimeSetup) {
     VehicleController::runCompleted = nullptr;
 }
 
+// The drift-out must bring every bike to rest, from any speed it reaches, on
+// a short stretch of road: it is what ends a completed run.
+TEST(BikeDrift, EveryBikeSpinsDownFromTopSpeedWithinAShortRunOut) {
+    for (int bikeNo = 0; bikeNo < 5; ++bikeNo)
+        for (float steer : {0.2f, 0.8f}) {  // the random direction: either way
+            SCOPED_TRACE(testing::Message() << "bike " << bikeNo << ", direction " << steer);
+            testsupport::BikeRig r("templates/bikes/bike" + std::to_string(bikeNo) + ".json");
+            VehicleController& v = *r.vc;
+            r.drive(1, 0, 0, 0, 14.f);
+            ASSERT_GT(v.speed(), v.topSpeed - 5.f);
+            const Vec3 start = r.bike->transform().position();
+            v.autoDrift = true;
+            v.canControl = false;
+            v.driftDirectionChosen = true;
+            v.driftDirectionValue = steer;
+            int frames = 0;
+            float minUp = 1.f;
+            while (v.autoDrift && frames++ < 60 * 12) {
+                v.DriftStep();
+                // The drift's own inputs, untouched by whatever slows it down.
+                if (v.autoDrift) {
+                    EXPECT_EQ(v.handbrakeInput, 1.f);
+                    EXPECT_EQ(v.brakeInput, 0.f);
+                    EXPECT_EQ(v.throttleInput, 0.f);
+                }
+                r.h.frames(1);
+                minUp = std::min(minUp, r.upDot());
+            }
+            ASSERT_FALSE(v.autoDrift) << "still drifting at " << v.speed() << " km/h";
+            EXPECT_LT(frames, 60 * 5) << "took " << frames / 60.f << " s";
+            const Vec3 moved = r.bike->transform().position() - start;
+            EXPECT_LT(glm::length(moved), 85.f);  // along the run-out
+            EXPECT_LT(std::fabs(moved.x), 25.f);  // and not far off to the side
+            EXPECT_GT(minUp, 0.7f);               // on its wheels throughout
+        }
+}
+
 TEST(BikeDrift, WithoutTheGameHooksItStillEnds) {
     testsupport::BikeRig r;
     r.vc->autoDrift = true;
