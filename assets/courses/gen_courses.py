@@ -1,183 +1,304 @@
 #!/usr/bin/env python3
-"""Writes course1.json .. course3.json. Pieces are chained: each road piece
-starts where the last one ended, heading the same way. Run from this folder
-after changing a layout; the JSON files are what the game loads."""
-import json, math
+"""Writes course1.json .. course17.json, the career, from the building blocks
+in courselib.py. Run from this folder after changing a layout; the JSON files
+are what the game loads. Difficulty rises through the career: 1-2 teach
+(gentle ramps, wide roads, close save points), the middle ones combine jumps,
+turns and the moving obstacles, the last ones are long gaps, narrow roads,
+kicker chains and obstacles timed against the rider."""
+import sys
+from courselib import Course
 
-class Course:
-    def __init__(self, name, width):
-        self.name, self.width = name, width
-        self.x = self.y = self.z = 0.0
-        self.yaw = 0.0
-        self.pieces, self.n = [], {}
-    def _name(self, kind):
-        self.n[kind] = self.n.get(kind, 0) + 1
-        return f"{kind[0].upper()}{kind[1:]}{self.n[kind]}"
-    def fwd(self, d):
-        r = math.radians(self.yaw)
-        return (math.sin(r) * d, math.cos(r) * d)
-    def right(self, d):
-        r = math.radians(self.yaw)
-        return (math.cos(r) * d, -math.sin(r) * d)
-    def put(self, kind, name=None, **kw):
-        p = {"type": kind, "name": name or self._name(kind),
-             "position": [round(self.x, 3), round(self.y, 3), round(self.z, 3)],
-             "rotation": [0, round(self.yaw, 3), 0]}
-        p.update(kw)
-        self.pieces.append(p)
-        return p
-    def advance(self, d, rise=0.0):
-        dx, dz = self.fwd(d)
-        self.x += dx; self.z += dz; self.y += rise
-    def platform(self, length, thickness=1.0, **kw):
-        self.put("platform", size=[self.width, thickness, length], **kw); self.advance(length)
-    def ramp(self, length, height, **kw):
-        self.put("ramp", width=self.width, length=length, height=height, **kw); self.advance(length, height)
-    def curved(self, length, height, profile, **kw):
-        self.put("curvedRamp", width=self.width, length=length, height=height, profile=profile, segments=14, **kw)
-        self.advance(length, height)
-    def kicker(self, length, height):
-        # sits on the end of the road before it; the cursor stays at the lip
-        self.advance(-length)
-        self.put("kicker", width=self.width - 1, length=length, height=height)
-        self.advance(length, height)
-    def gap(self, length, drop=0.0):
-        self.put("gap", length=length); self.advance(length, -drop)
-    def turn(self, angle, radius, bank=8.0, checkpoints=0):
-        """One banked turn; `checkpoints` evenly spaced along it, and one at each end."""
-        self.checkpoint()  # at the entry too, so the road ahead is aimed at first
-        self.put("bankedTurn", width=self.width, radius=radius, angle=angle,
-                 bank=bank, segments=max(6, int(abs(angle) / 4)))
-        x0, y0, z0, yaw0 = self.x, self.y, self.z, self.yaw
-        side = 1 if angle > 0 else -1
-        def at(a):
-            th = math.radians(abs(a))
-            ex, ez = side * radius - side * math.cos(th) * radius, math.sin(th) * radius
-            r = math.radians(yaw0)
-            return (x0 + math.cos(r) * ex + math.sin(r) * ez, z0 - math.sin(r) * ex + math.cos(r) * ez)
-        for i in range(1, checkpoints + 1):
-            a = angle * i / (checkpoints + 1)
-            self.x, self.z = at(a)
-            self.yaw = yaw0 + a
-            self.checkpoint()
-        self.x, self.z = at(angle)
-        self.y = y0
-        self.yaw = yaw0 + angle
-        self.checkpoint()  # at the exit: a rider looking for the next one looks down the road
-    def checkpoint(self, save=False, popup=False, **kw):
-        p = self.put("checkpoint", size=[self.width + 2, 5, 2], save=save, popup=popup, **kw)
-        return p
-    def side(self, kind, offset, **kw):
-        dx, dz = self.right(offset)
-        self.x += dx; self.z += dz
-        p = self.put(kind, **kw)
-        self.x -= dx; self.z -= dz
-        return p
-    def write(self, path):
-        out = {"name": self.name,
-               "comment": "Made by gen_courses.py; see README.md for the format.",
-               "materials": {"road": {"color": "#4a4e55"}, "ramp": {"color": "#8a7a60"},
-                             "kicker": {"color": "#e08a10"}, "rail": {"color": "#c02020"}},
-               "pieces": self.pieces}
-        for p in self.pieces:
-            if p["type"] in ("platform",): p.setdefault("material", "road")
-            if p["type"] in ("ramp", "curvedRamp", "bankedTurn"): p.setdefault("material", "ramp")
-            if p["type"] == "kicker": p.setdefault("material", "kicker")
-            if p["type"] == "rail": p.setdefault("material", "rail")
-        with open(path, "w") as f:
-            json.dump(out, f, indent=1)
-            f.write("\n")
+# par (seconds) per course: the autopilot's best time over the five bikes,
+# with some slack, rounded up to 5 s (README.md lists the measured times).
+PAR = {}
 
-def start(c, length=40):
-    c.put("spawn", name="Spawn")
-    c.pieces[-1]["position"][1] = 0.6
-    c.advance(-6)
-    c.platform(length + 6)
-    # the spawn point lies inside the first checkpoint
-    c.pieces.insert(1, {"type": "checkpoint", "name": "StartCheckpoint", "position": [0, 0, -2],
-                        "rotation": [0, 0, 0], "size": [c.width + 2, 5, 8], "save": True, "popup": False})
 
-def finish(c):
-    c.platform(20)
-    c.put("finish", name="Finish", size=[c.width + 2, 6, 3])
+def course(n, width, theme, comment):
+    return Course(f"Course {n}", n - 1, width, theme, PAR.get(n), comment)
+
+
+def c1():
+    c = course(1, 12, "canyon", "Gentle hills and one wide bend.")
+    c.start(); c.save()
+    c.hill(3); c.platform(40); c.save()
+    c.turn(60, 90, checkpoints=1)
+    c.platform(50)
+    c.hill(4, curved=True); c.save()
+    c.platform(40)
+    c.finish()
+    return c
+
+
+def c2():
+    c = course(2, 11, "harbour", "A first small jump, a bend each way and a speed zone.")
+    c.start()
+    c.side("wall", -c.width / 2 - 0.3, size=[0.6, 1.5, 40])
+    c.ramp(40, 5); c.save()
+    c.platform(50)
+    c.kicker(6, 1.2); c.gap(8, 0.8); c.ramp(50, -5.4)
+    c.platform(40); c.save()
+    c.turn(-75, 90, checkpoints=2)
+    c.platform(40)
+    c.speed_zone(30)
+    c.platform(40)
+    c.turn(75, 90, checkpoints=2); c.save()
+    c.platform(40)
+    c.curved(40, 6, "concave"); c.platform(30); c.curved(40, -6, "convex")
+    c.finish()
+    return c
+
+
+def c3():
+    c = course(3, 10, "forest", "The long one: rails, two jumps, S-bends, slow lifters and a drift bend.")
+    c.start(50)
+    c.rails(50); c.platform(50); c.save()
+    c.ramp(40, 6); c.platform(30)
+    c.kicker(6, 1.2); c.gap(10, 0.6); c.ramp(50, -6.6)
+    c.platform(40); c.save()
+    c.turn(70, 85, checkpoints=2)
+    c.platform(30)
+    c.turn(-70, 85, checkpoints=2); c.save()
+    c.pistons(2, speed=0.9)
+    c.save()
+    c.hill(7, 40, 40, curved=True)
+    c.platform(30); c.save()
+    c.kicker(6, 1.2); c.gap(8, 0.8); c.ramp(50, -5.4)
+    c.platform(40)
+    c.drift_approach(30)
+    c.turn(-60, 90, checkpoints=1)
+    c.platform(40)
+    c.turn(60, 90, checkpoints=1); c.save()
     c.platform(60)
-    c.put("zone", name="DriftOut", size=[c.width + 2, 5, 40])
+    c.finish()
+    return c
 
-# ---- 1: gentle hills and one wide bend
-c = Course("Course 1", 12)
-start(c)
-c.checkpoint(save=True, popup=True)
-c.ramp(30, 3); c.platform(30); c.ramp(30, -3)
-c.platform(40)
-c.checkpoint(save=True, popup=True)
-c.turn(60, 90, checkpoints=1)
-c.platform(50)
-c.curved(30, 4, "smooth"); c.platform(20); c.curved(30, -4, "smooth")
-c.checkpoint(save=True, popup=True)
-c.platform(40)
-finish(c)
-c.write("course1.json")
 
-# ---- 2: a gap jump, walls, a bend each way, moving-obstacle anchors
-c = Course("Course 2", 11)
-start(c)
-c.side("wall", -c.width / 2 - 0.3, size=[0.6, 1.5, 40])
-c.ramp(40, 5)
-c.checkpoint(save=True, popup=True)
-c.platform(50)
-c.kicker(6, 1.2)
-c.gap(8, 0.8)
-c.ramp(50, -5.4)
-c.platform(40)
-c.checkpoint(save=True, popup=True)
-c.side("anchor", c.width / 2 + 4, name="Lifter1", size=[3, 1, 3])
-c.turn(-75, 90, checkpoints=2)
-c.platform(40)
-c.put("zone", name="SpeedZone", size=[c.width + 2, 5, 30])
-c.platform(40)
-c.turn(75, 90, checkpoints=2)
-c.checkpoint(save=True, popup=True)
-c.platform(40)
-c.curved(40, 6, "concave")
-c.platform(30)
-c.curved(40, -6, "convex")
-c.side("anchor", -c.width / 2 - 4, name="Swing1", size=[1, 4, 1])
-finish(c)
-c.write("course2.json")
+def c4():
+    c = course(4, 11, "snow", "Lifters across the road and banked turns behind a drift approach.")
+    c.start(); c.save()
+    c.hill(4)
+    c.pistons(3, speed=1.0); c.save()
+    c.platform(30)
+    c.drift_approach(30)
+    c.turn(90, 60, bank=12, checkpoints=2)
+    c.platform(30)
+    c.turn(-90, 60, bank=12, checkpoints=2); c.save()
+    c.jump(10)
+    c.platform(30)
+    c.finish()
+    return c
 
-# ---- 3: the long one: rails, narrow sections, two jumps, S-bends
-c = Course("Course 3", 10)
-start(c, 50)
-c.side("rail", -c.width / 2 - 0.1, length=50)
-c.side("rail", c.width / 2 + 0.1, length=50)
-c.platform(50)
-c.checkpoint(save=True, popup=True)
-c.ramp(40, 6); c.platform(30)
-c.kicker(6, 1.2)
-c.gap(10, 0.6)
-c.ramp(50, -6.6)
-c.platform(40)
-c.checkpoint(save=True, popup=True)
-c.turn(70, 85, checkpoints=2)
-c.platform(30)
-c.turn(-70, 85, checkpoints=2)
-c.checkpoint(save=True, popup=True)
-c.platform(60)
-c.side("anchor", c.width / 2 + 4, name="Lifter1", size=[3, 1, 3])
-c.curved(40, 7, "smooth"); c.platform(40); c.curved(40, -7, "smooth")
-c.platform(30)
-c.checkpoint(save=True, popup=True)
-c.kicker(6, 1.2)
-c.gap(8, 0.8)
-c.ramp(50, -5.4)
-c.platform(60)
-c.put("zone", name="DriftApproach", size=[c.width + 2, 5, 30])
-c.turn(-60, 90, checkpoints=1)
-c.platform(40)
-c.turn(60, 90, checkpoints=1)
-c.checkpoint(save=True, popup=True)
-c.platform(80)
-c.side("anchor", -c.width / 2 - 4, name="Lifter2", size=[3, 1, 3])
-c.ramp(30, 3); c.platform(40); c.ramp(30, -3)
-finish(c)
-c.write("course3.json")
+
+def c5():
+    c = course(5, 11, "city", "Swinging hammers, then a speed zone into a longer jump.")
+    c.start(); c.save()
+    c.platform(30)
+    c.swings(2, speed=1.2); c.save()
+    c.turn(45, 90, checkpoints=1)
+    c.speed_zone(40)
+    c.jump(13, run_up=60)
+    c.platform(30); c.save()
+    c.barrels(2)
+    c.platform(20)
+    c.finish()
+    return c
+
+
+def c6():
+    c = course(6, 11, "canyon", "Barrels, a pair of kickers and a moving deck that carries the bike.")
+    c.start(); c.save()
+    c.barrels(3)
+    c.save()
+    c.kicker_chain(2)
+    c.platform(30); c.save()
+    c.carrier()
+    c.save()
+    c.turn(-60, 80, checkpoints=1)
+    c.platform(30)
+    c.finish()
+    return c
+
+
+def c7():
+    c = course(7, 10, "harbour", "Carrier deck, faster lifters and tight bends.")
+    c.start(); c.save()
+    c.carrier(travel=1.8)
+    c.save()
+    c.pistons(3, speed=1.3)
+    c.save()
+    c.turn(80, 55, bank=14, checkpoints=2)
+    c.turn(-80, 55, bank=14, checkpoints=2)
+    c.platform(30); c.save()
+    c.jump(12)
+    c.finish()
+    return c
+
+
+def c8():
+    c = course(8, 10, "forest", "Hammers, a barrel lane and a 14 m gap.")
+    c.start(); c.save()
+    c.swings(3, speed=1.4)
+    c.save()
+    c.barrels(3, lane=3.2)
+    c.save()
+    c.speed_zone(40)
+    c.jump(14, run_up=60)
+    c.platform(20)
+    c.turn(50, 80, checkpoints=1)
+    c.finish()
+    return c
+
+
+def c9():
+    c = course(9, 10, "snow", "A drift bend, three kickers in a row and a narrow railed bridge.")
+    c.start(); c.save()
+    c.platform(20)
+    c.drift_approach(30)
+    c.turn(-100, 55, bank=14, checkpoints=2)
+    c.platform(30); c.save()
+    c.kicker_chain(3)
+    c.platform(20); c.save()
+    c.narrow(7, 80)
+    c.hill(5, curved=True)
+    c.save()
+    c.pistons(2, speed=1.2)
+    c.finish()
+    return c
+
+
+def c10():
+    c = course(10, 10, "city", "A speed zone into a 16 m gap, hammers and a drift bend.")
+    c.start(); c.save()
+    c.speed_zone(50)
+    c.jump(16, run_up=70)
+    c.platform(20); c.save()
+    c.swings(3, speed=1.6, angle=60)
+    c.save()
+    c.drift_approach(30)
+    c.turn(90, 55, bank=12, checkpoints=2)
+    c.platform(30)
+    c.barrels(2, lane=3.0)
+    c.finish()
+    return c
+
+
+def c11():
+    c = course(11, 9, "canyon", "A deck that rides higher, narrow road and quick lifters.")
+    c.start(); c.save()
+    c.carrier(travel=2.2, speed=1.0)
+    c.save()
+    c.narrow(6.5, 70)
+    c.save()
+    c.pistons(4, speed=1.5)
+    c.save()
+    c.jump(12, climb=4)
+    c.turn(-70, 70, checkpoints=1)
+    c.finish()
+    return c
+
+
+def c12():
+    c = course(12, 9, "harbour", "Barrels in a tight lane, hammers and a kicker chain.")
+    c.start(); c.save()
+    c.barrels(4, lane=2.8)
+    c.save()
+    c.swings(3, speed=1.7, angle=60)
+    c.save()
+    c.kicker_chain(3, gap=9)
+    c.platform(20)
+    c.speed_zone(30)
+    c.turn(60, 70, checkpoints=1)
+    c.finish()
+    return c
+
+
+def c13():
+    c = course(13, 9, "forest", "An 18 m gap, a long narrow stretch and lifters.")
+    c.start(); c.save()
+    c.speed_zone(60)
+    c.jump(18, run_up=80)
+    c.platform(20); c.save()
+    c.narrow(6, 100)
+    c.save()
+    c.pistons(4, speed=1.6)
+    c.save()
+    c.drift_approach(30)
+    c.turn(-90, 50, bank=14, checkpoints=2)
+    c.finish()
+    return c
+
+
+def c14():
+    c = course(14, 9, "snow", "Four kickers in a row, fast hammers and a drift bend.")
+    c.start(); c.save()
+    c.kicker_chain(4, gap=9)
+    c.platform(20); c.save()
+    c.swings(4, speed=1.9, angle=60)
+    c.save()
+    c.drift_approach(30)
+    c.turn(100, 50, bank=14, checkpoints=2)
+    c.platform(30)
+    c.carrier(travel=2.0, speed=1.1)
+    c.finish()
+    return c
+
+
+def c15():
+    c = course(15, 8, "city", "Carrier deck, a 20 m gap and a 6 m wide road.")
+    c.start(); c.save()
+    c.carrier(travel=2.4, speed=1.2)
+    c.save()
+    c.speed_zone(70)
+    c.jump(20, run_up=90)
+    c.platform(20); c.save()
+    c.narrow(6, 120)
+    c.save()
+    c.barrels(3, lane=2.8)
+    c.finish()
+    return c
+
+
+def c16():
+    c = course(16, 8, "canyon", "Everything at once: fast lifters, hammers, barrels and gaps.")
+    c.start(); c.save()
+    c.pistons(4, speed=1.8)
+    c.save()
+    c.swings(4, speed=2.0, angle=60)
+    c.save()
+    c.speed_zone(50)
+    c.jump(17, run_up=70)
+    c.barrels(3, lane=2.6)
+    c.save()
+    c.kicker_chain(3, gap=10)
+    c.turn(-80, 55, bank=14, checkpoints=2)
+    c.finish()
+    return c
+
+
+def c17():
+    c = course(17, 7, "harbour", "The last one: long gaps on a narrow road, a chain of kickers, timed obstacles.")
+    c.start(); c.save()
+    c.speed_zone(80)
+    c.jump(20, run_up=90)
+    c.platform(20); c.save()
+    c.kicker_chain(4, gap=10)
+    c.save()
+    c.pistons(4, speed=2.0)
+    c.swings(3, speed=2.1, angle=60)
+    c.save()
+    c.narrow(6, 80)
+    c.speed_zone(60)
+    c.jump(22, run_up=80)
+    c.carrier(travel=2.4, speed=1.3)
+    c.finish()
+    return c
+
+
+COURSES = [c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15, c16, c17]
+
+if __name__ == "__main__":
+    for i, make in enumerate(COURSES, 1):
+        c = make()
+        c.write(f"course{i}.json")
+        print(f"course{i}.json: {c.name}, {c.theme}, {c.length:.0f} m, {len(c.pieces)} pieces",
+              file=sys.stderr)

@@ -26,10 +26,8 @@ bool named(const engine::GameObject& go, std::string_view prefix) {
 // pieces here, by kind and by name. A piece that already carries the
 // component (set in the file) keeps its own.
 void dress(engine::GameObject& root) {
-    for (engine::Transform* t : root.transform().children()) {
-        engine::GameObject& go = t->gameObject();
-        auto* piece = go.GetComponent<course::CoursePiece>();
-        if (!piece) continue;
+    for (course::CoursePiece* piece : root.GetComponentsInChildren<course::CoursePiece>(true)) {
+        engine::GameObject& go = piece->gameObject();
         const std::string& kind = piece->kind;
         if (kind == "checkpoint") {
             if (go.GetComponent<CheckPoint>()) continue;

@@ -21,8 +21,13 @@ using engine::Vec3;
 using nlohmann::json;
 
 engine::GameObject* Course::piece(std::string_view name) const {
-    engine::Transform* t = transform().Find(name);
-    return t ? &t->gameObject() : nullptr;
+    if (engine::Transform* t = transform().Find(name)) return &t->gameObject();
+    // A piece that hangs from another is a child of that one.
+    if (data)
+        if (const Piece* p = data->find(name); p && !p->parent.empty())
+            if (engine::GameObject* up = piece(p->parent))
+                if (engine::Transform* t = up->transform().Find(name)) return &t->gameObject();
+    return nullptr;
 }
 
 void CourseLoader::Awake() {
@@ -130,9 +135,11 @@ engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const Cour
     int order = 0;
     bool haveCatch = false;
     std::vector<std::pair<CourseCheckpoint*, const Piece*>> cps;
+    std::vector<std::pair<engine::Transform*, engine::Transform*>> hang;  // piece, parent
     for (const Piece& p : data->pieces) {
         engine::Transform* pt = root->transform().GetChild(static_cast<int>(p.index));
         if (!pt) continue;
+        if (!p.parent.empty()) hang.emplace_back(pt, root->transform().Find(p.parent));
         GameObject& go = pt->gameObject();
         auto* info = go.AddComponent<CoursePiece>();
         info->kind = kindName(p.kind);
@@ -182,7 +189,7 @@ engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const Cour
                 break;
             case PieceKind::Anchor:
                 if (p.size.x > 0.f) {
-                    const Vec3 c(0, p.size.y * 0.5f, 0);
+                    const Vec3 c = p.offset.value_or(Vec3(0, p.size.y * 0.5f, 0));
                     if (p.solid) addRenderer(go, boxAt(p.size, c), p.material);
                     addBox(go, p.size, c, !p.solid);
                 }
@@ -213,6 +220,9 @@ engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const Cour
             extend(lo, hi, *mesh, m);
         }
     }
+    // Pieces that hang from another move with it (a deck on a lift).
+    for (auto& [piece, parent] : hang)
+        if (parent) piece->SetParent(parent, true);
     for (auto& [cp, p] : cps) {
         cp->arrow = course->piece(p->arrow);
         cp->block = course->piece(p->block);

@@ -35,8 +35,9 @@ const std::map<std::string, PieceKind, std::less<>> kKinds = {
 };
 
 // Keys every piece may have, and those of each kind.
-const std::set<std::string, std::less<>> kCommon = {"type", "name", "position", "rotation", "tag",
-                                                    "active", "material", "components", "comment"};
+const std::set<std::string, std::less<>> kCommon = {"type",     "name",       "position", "rotation",
+                                                    "tag",      "active",     "material", "components",
+                                                    "comment",  "parent"};
 const std::map<PieceKind, std::set<std::string, std::less<>>> kKeys = {
     {PieceKind::Platform, {"size"}},
     {PieceKind::Ramp, {"width", "length", "height", "thickness"}},
@@ -46,7 +47,7 @@ const std::map<PieceKind, std::set<std::string, std::less<>>> kKeys = {
     {PieceKind::Wall, {"size"}},
     {PieceKind::Rail, {"length", "height", "thickness"}},
     {PieceKind::BankedTurn, {"width", "radius", "angle", "bank", "thickness", "segments"}},
-    {PieceKind::Anchor, {"size", "kinematic", "solid"}},
+    {PieceKind::Anchor, {"size", "kinematic", "solid", "offset"}},
     {PieceKind::Zone, {"size"}},
     {PieceKind::Checkpoint, {"size", "save", "popup", "arrow", "block", "way"}},
     {PieceKind::Finish, {"size"}},
@@ -305,6 +306,10 @@ std::shared_ptr<CourseData> CourseData::parse(const json& j, const std::string& 
             p.position = r.vec("position", Vec3(0), Range::Offset);
             p.rotation = r.vec("rotation", Vec3(0), Range::Turn);
             p.tag = r.str("tag", "");
+            p.parent = r.str("parent", "");
+            // Only an earlier piece: the file's order then never loops.
+            if (!p.parent.empty() && (p.parent == p.name || !names.count(p.parent)))
+                throw Bad("no piece named '" + p.parent + "' before it", "parent");
             p.active = r.flag("active", true);
             try {
                 p.material = pj.contains("material") ? readMaterial(pj["material"], named, file)
@@ -327,6 +332,10 @@ std::shared_ptr<CourseData> CourseData::parse(const json& j, const std::string& 
                     if (r.has("size")) p.size = r.vec("size", Vec3(1), Range::Size);
                     p.kinematic = r.flag("kinematic", true);
                     p.solid = r.flag("solid", true);
+                    if (r.has("offset")) {
+                        if (!r.has("size")) throw Bad("'offset' needs a 'size'", "offset");
+                        p.offset = r.vec("offset", Vec3(0), Range::Offset);
+                    }
                     break;
                 case PieceKind::Ramp:
                     p.width = r.need("width", Range::Size);

@@ -41,6 +41,8 @@ struct Piece {
     int segments = 12;
     bool kinematic = true;  // anchor with a size: a kinematic body that scripts may move
     bool solid = true;      // anchor: false makes its box a trigger
+    std::optional<engine::Vec3> offset;  // anchor: its box's centre; default half its height up
+    std::string parent;     // an earlier piece this one hangs from (moves with it)
     // Checkpoint flags.
     bool save = false, popup = false;
     std::string arrow, block, way;  // names of other pieces
