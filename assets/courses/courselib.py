@@ -259,7 +259,7 @@ class Course:
                                "rotation": [0, 0, 0], "size": [self.width + 2, 5, 8],
                                "save": True, "popup": False})
 
-    def finish(self, run_in=20):
+    def finish(self, run_in=40):
         """The finish line, the drift-out just past it and a long, wide pad to
         spin down on."""
         self.platform(run_in)

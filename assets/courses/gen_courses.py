@@ -64,6 +64,7 @@ def c3():
     c.platform(30); c.save()
     c.kicker(6, 1.2); c.gap(8, 0.8); c.ramp(50, -5.4)
     c.platform(40)
+    c.width = 12  # wider for the last bends
     c.drift_approach(30)
     c.turn(-60, 90, checkpoints=1)
     c.platform(40)
@@ -192,7 +193,7 @@ def c11():
     c.pistons(4, speed=1.5)
     c.save()
     c.jump(12, climb=4)
-    c.turn(-70, 70, checkpoints=1)
+    c.platform(40)
     c.finish()
     return c
 
@@ -220,7 +221,7 @@ def c13():
     c.platform(20); c.save()
     c.narrow(6, 100)
     c.save()
-    c.pistons(4, speed=1.6)
+    c.pistons(4, speed=1.3)
     c.save()
     c.drift_approach(30)
     c.turn(-90, 50, bank=14, checkpoints=2)
@@ -238,7 +239,7 @@ def c14():
     c.drift_approach(30)
     c.turn(100, 50, bank=14, checkpoints=2)
     c.platform(30)
-    c.carrier(travel=2.0, speed=1.1)
+    c.carrier(travel=1.6, speed=0.9)
     c.finish()
     return c
 

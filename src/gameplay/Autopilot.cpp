@@ -6,7 +6,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include "course/CourseBuilder.h"
 #include "engine/GameObject.h"
+#include "physics/Collider.h"
+#include "vehicle/TrackZones.h"
 #include "foundation/GameTypes.h"
 #include "foundation/PrefKeys.h"
 #include "gameplay/CheckPoint.h"
@@ -121,6 +124,211 @@ engine::Vec3 Autopilot::target(const engine::Vec3& from, float lookahead, float&
     return at;
 }
 
+namespace {
+
+constexpr float kG = 9.81f;
+
+// How far a bike leaving a lip at `v` m/s, `angle` radians up, flies before
+// it comes down `drop` metres lower.
+float flight(float v, float angle, float drop) {
+    const float vy = v * std::sin(angle);
+    const float t = (vy + std::sqrt(std::max(0.f, vy * vy + 2.f * kG * drop))) / kG;
+    return v * std::cos(angle) * t;
+}
+
+// The launch speed (m/s) that flies `distance` metres.
+float speedFor(float distance, float angle, float drop) {
+    float lo = 0.5f, hi = 120.f;
+    for (int i = 0; i < 40; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        (flight(mid, angle, drop) < distance ? lo : hi) = mid;
+    }
+    return 0.5f * (lo + hi);
+}
+
+bool isRoad(course::PieceKind k) {
+    using course::PieceKind;
+    return k == PieceKind::Platform || k == PieceKind::Ramp || k == PieceKind::CurvedRamp ||
+           k == PieceKind::BankedTurn;
+}
+
+}  // namespace
+
+void Autopilot::planJumps() {
+    jumps_.clear();
+    course::Course* c = world_.FindObjectOfType<course::Course>();
+    if (!c || !c->data) return;
+    const auto& ps = c->data->pieces;
+    using course::PieceKind;
+    for (size_t i = 0; i + 1 < ps.size(); ++i) {
+        const course::Piece& k = ps[i];
+        if (k.kind != PieceKind::Kicker || ps[i + 1].kind != PieceKind::Gap) continue;
+        const float gapLen = ps[i + 1].length;
+        // What it lands on: the next road piece, or a deck (an anchor with a box).
+        const course::Piece* land = nullptr;
+        for (size_t j = i + 2; j < ps.size() && !land; ++j) {
+            const course::Piece& q = ps[j];
+            if (isRoad(q.kind) || (q.kind == PieceKind::Anchor && q.size.x > 0.f)) land = &q;
+        }
+        engine::GameObject* kg = c->piece(k.name);
+        engine::GameObject* lg = land ? c->piece(land->name) : nullptr;
+        if (!kg || !lg) continue;
+        Jump jump;
+        jump.heading = glm::normalize(flat(kg->transform().forward()) + engine::Vec3(1e-6f, 0, 0));
+        jump.lip = kg->transform().position() + jump.heading * k.length + engine::Vec3(0, k.height, 0);
+        const float angle = std::atan2(k.height, k.length);
+        float landY = lg->transform().position().y;
+        float room = 0.f;  // metres of landing after the gap
+        if (land->kind == PieceKind::Platform) room = land->size.z - 6.f;
+        else if (land->kind == PieceKind::Anchor) room = land->size.z - 4.f;
+        else room = land->length + 20.f;  // a landing ramp: further down is only softer
+        if (auto* lift = lg->GetComponent<CarLifter>()) {
+            // A deck on a lift: plan for it half-way down.
+            landY += 0.5f * (lift->Min + 0.5f);
+        }
+        const float drop = std::max(0.f, jump.lip.y - landY);
+        jump.slowest = speedFor(gapLen + 3.f, angle, drop) * 3.6f * 1.1f;
+        jump.fastest = speedFor(gapLen + std::max(4.f, room), angle, drop) * 3.6f * 0.93f;
+        jumps_.push_back(jump);
+    }
+}
+
+float Autopilot::jumpLimit(const engine::Vec3& pos, const engine::Vec3& fwd, float kmh) const {
+    float limit = 1e9f;
+    const float v = kmh / 3.6f;
+    for (const Jump& j : jumps_) {
+        const engine::Vec3 to = flat(j.lip - pos);
+        const float d = glm::dot(to, j.heading);
+        if (d < -1.f || glm::length(to - j.heading * d) > 8.f || glm::dot(fwd, j.heading) < 0.5f) continue;
+        if (j.fastest >= 1e8f) continue;
+        const float want = std::max(j.slowest * 1.05f, 0.5f * (j.slowest + j.fastest));
+        const float vw = want / 3.6f;
+        // Far enough off, there is still time to brake later.
+        if (d > (v * v - vw * vw) / (2.f * 5.f) + 15.f) continue;
+        limit = std::min(limit, want);
+    }
+    return limit;
+}
+
+namespace {
+
+// A lifter's height `t` seconds on, stepped the way it moves itself.
+float lifterAhead(const CarLifter& l, float t) {
+    float y = l.transform().localPosition().y;
+    bool up = l.IsUp;
+    const float dt = 1.f / 60.f;
+    auto sign = [](float v) { return v >= 0.f ? 1.f : -1.f; };
+    for (float s = 0.f; s < t; s += dt) {
+        const float target = up ? l.Max : l.Min;
+        const float step = l.Speed * dt;
+        y = std::fabs(target - y) <= step ? target : y + (target > y ? step : -step);
+        if (up && y >= l.Max - 0.5f * sign(l.Max)) up = false;
+        else if (!up && y <= l.Min - 0.5f * sign(l.Min)) up = true;
+    }
+    return y;
+}
+
+// A swing's angle `t` seconds on.
+float swingAhead(const Limit_rotation& r, float t) {
+    float a = r.tempZValue;
+    bool right = r.isRotateRight;
+    const float dt = 1.f / 60.f;
+    const float k = std::clamp(dt * r.SpeedValue, 0.f, 1.f);
+    for (float s = 0.f; s < t; s += dt) {
+        if (right) {
+            a += (r.MinRotationValue - a) * k;
+            if (a < r.MinRotationValue + r.wait) right = false;
+        } else {
+            a += (r.MaxRotationValue - a) * k;
+            if (a > r.MaxRotationValue - r.wait) right = true;
+        }
+    }
+    return a;
+}
+
+// Seconds to cover `d` metres from `v` m/s at full throttle.
+float timeToCover(float d, float v) {
+    constexpr float a = 3.5f;
+    if (d <= 0.f) return 0.f;
+    return (-v + std::sqrt(v * v + 2.f * a * d)) / a;
+}
+
+}  // namespace
+
+bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const engine::Vec3& fwd) const {
+    const engine::Vec3 pos = v.transform().position();
+    const float speed = v.speed() / 3.6f;
+    const float ground = v.wheel(1).grounded ? v.wheel(1).contactPoint.y : pos.y - 0.6f;
+    // The times the bike would be within `reach` metres of a point `d` ahead.
+    auto window = [&](float d, float reach, float& from, float& to) {
+        from = timeToCover(d - reach - 1.2f, speed) - 0.2f;
+        to = timeToCover(d + reach + 1.2f, speed) + 0.2f;
+    };
+    auto near = [&](const engine::Vec3& p, float& d) {
+        const engine::Vec3 to = flat(p - pos);
+        d = glm::dot(to, fwd);
+        return d > -1.f && d < 45.f && glm::length(to - fwd * d) < 10.f;
+    };
+    // Only the next one counts: the bike waits between them if it must.
+    float nearest = 1e9f;
+    for (CarLifter* l : world_.FindObjectsOfType<CarLifter>()) {
+        float d = 0.f;
+        if (l->isActiveAndEnabled() && !l->gameObject().GetComponentInChildren<Tyre>() &&
+            near(l->transform().position(), d))
+            nearest = std::min(nearest, d);
+    }
+    for (Limit_rotation* r : world_.FindObjectsOfType<Limit_rotation>()) {
+        float d = 0.f;
+        if (r->isActiveAndEnabled() && near(r->transform().position(), d)) nearest = std::min(nearest, d);
+    }
+    auto ahead = [&](const engine::Vec3& p, float& d) { return near(p, d) && d <= nearest + 0.01f; };
+    for (CarLifter* l : world_.FindObjectsOfType<CarLifter>()) {
+        float d = 0.f;
+        if (!l->isActiveAndEnabled() || !ahead(l->transform().position(), d)) continue;
+        if (l->gameObject().GetComponentInChildren<Tyre>()) continue;  // a deck to ride on
+        const auto* box = l->gameObject().GetComponent<physics::BoxCollider>();
+        if (!box) continue;
+        // Its top in the world, from its own height over what it stands on.
+        const engine::Transform* base = l->transform().parent();
+        const float top0 = (base ? base->position().y : 0.f) + box->center.y + box->size.y * 0.5f;
+        float from = 0.f, to = 0.f;
+        window(d, box->size.z * 0.5f, from, to);
+        for (float t = std::max(0.f, from); t <= to; t += 1.f / 30.f)
+            if (top0 + lifterAhead(*l, t) > ground + 0.3f) return true;
+    }
+    for (Limit_rotation* r : world_.FindObjectsOfType<Limit_rotation>()) {
+        float d = 0.f;
+        if (!r->isActiveAndEnabled() || !ahead(r->transform().position(), d)) continue;
+        const auto* box = r->gameObject().GetComponent<physics::BoxCollider>();
+        if (!box) continue;
+        engine::Transform& t = r->transform();
+        const engine::Quat parent = t.parent() ? t.parent()->rotation() : engine::Quat(1, 0, 0, 0);
+        const engine::Vec3 pivot = t.position();
+        // The bike's slice of the swing's plane: where it crosses, how tall it is.
+        const engine::Vec3 across = parent * engine::Vec3(1, 0, 0);
+        const float bx = glm::dot(pos - pivot, across);
+        float from = 0.f, to = 0.f;
+        window(d, box->size.z * 0.5f, from, to);
+        for (float s = std::max(0.f, from); s <= to; s += 1.f / 30.f) {
+            engine::Vec3 e = r->tempAngle;
+            const float a = swingAhead(*r, s);
+            if (r->X) e.x = a;
+            if (r->Y) e.y = a;
+            if (r->Z) e.z = a;
+            const engine::Quat q = parent * engine::quatFromEuler(e);
+            for (int i = 0; i <= 12; ++i) {
+                const engine::Vec3 local =
+                    box->center + engine::Vec3(0, box->size.y * (static_cast<float>(i) / 12.f - 0.5f), 0);
+                const engine::Vec3 w = pivot + q * local;
+                const float x = glm::dot(w - pivot, across) - bx;
+                if (std::fabs(x) < 0.9f + box->size.x * 0.5f && w.y > ground - 0.3f && w.y < ground + 2.f)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 void Autopilot::ride(GameManager& gm) {
     auto* v = dynamic_cast<vehicle_kit::VehicleController*>(gm.PlyScript.get());
     if (!v) return;
@@ -129,7 +337,10 @@ void Autopilot::ride(GameManager& gm) {
     engine::Vec3 fwd = flat(t.forward());
     if (glm::length(fwd) < 1e-3f) fwd = {0, 0, 1};
     fwd = glm::normalize(fwd);
-    if (path_.empty()) planPath(pos, fwd);
+    if (path_.empty()) {
+        planPath(pos, fwd);
+        planJumps();
+    }
     const float kmh = v->speed();
 
     float turn = 0.f, unused = 0.f;
@@ -157,8 +368,16 @@ void Autopilot::ride(GameManager& gm) {
     bool brake = false, coast = false;
     const float bend = std::max(turn, std::fabs(heading));
     const float limit = bend < 0.15f ? 1e9f : bend < 0.4f ? 75.f : bend < 0.8f ? 50.f : 30.f;
-    if (kmh > limit + 10.f) brake = true;
-    else if (kmh > limit) coast = true;
+    // And for the jumps: fast enough to clear the gap, slow enough to land on the road.
+    const float jump = jumpLimit(pos, fwd, kmh);
+    if (kmh > limit + 10.f || kmh > jump + 8.f) brake = true;
+    else if (kmh > limit || kmh > jump) coast = true;
+    // A lifter or a swing that would be in the way on arrival: wait for it.
+    const bool waiting = obstacleInTheWay(*v, fwd);
+    if (waiting) {
+        brake = kmh > 1.5f;
+        coast = true;
+    }
     if (kmh > 45.f) {
         physics::RaycastHit hit;
         const engine::Vec3 ahead = pos + fwd * (kmh / 6.f) + engine::Vec3(0, 1.f, 0);
@@ -166,7 +385,7 @@ void Autopilot::ride(GameManager& gm) {
             brake = true;
     }
     // Stuck against something: back off for a moment, as a player would.
-    if (kmh < 3.f) stuckFor_ += world_.time().deltaTime;
+    if (kmh < 3.f && !waiting) stuckFor_ += world_.time().deltaTime;
     else stuckFor_ = 0.f;
     if (stuckFor_ > 4.f) {
         reverseUntil_ = world_.time().time + 1.5;

@@ -15,6 +15,9 @@
 #include "gameplay/PilotRun.h"
 
 class GameManager;
+namespace vehicle_kit {
+class VehicleController;
+}
 
 class Autopilot {
 public:
@@ -37,6 +40,17 @@ private:
     // The point `lookahead` metres on along the line; `turn` is the largest
     // change of direction (radians) on the way there.
     engine::Vec3 target(const engine::Vec3& from, float lookahead, float& turn);
+    // The jumps of the course: where each kicker's lip is and the speeds
+    // that clear its gap and land on the road after it.
+    struct Jump {
+        engine::Vec3 lip{0.f}, heading{0.f};
+        float slowest = 0.f, fastest = 1e9f;  // km/h at the lip
+    };
+    void planJumps();
+    // Km/h to ride at for the jumps ahead, or a very large number.
+    float jumpLimit(const engine::Vec3& pos, const engine::Vec3& fwd, float kmh) const;
+    // True while a moving obstacle ahead would be in the way when the bike got there.
+    bool obstacleInTheWay(const vehicle_kit::VehicleController& v, const engine::Vec3& fwd) const;
 
     engine::World& world_;
     std::ostream& out_;
@@ -49,6 +63,7 @@ private:
     bool left_ = false;      // pressed the button that leaves the scene
     bool reviving_ = false;  // paid for a revival; the screen brightens again
     std::vector<engine::Vec3> path_;
+    std::vector<Jump> jumps_;
     size_t segment_ = 0;
     float steerDuty_ = 0.f;
     float stuckFor_ = 0.f;
