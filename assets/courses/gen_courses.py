@@ -10,7 +10,7 @@ from courselib import Course
 
 # par (seconds) per course: the autopilot's best time over the five bikes,
 # with some slack, rounded up to 5 s (README.md lists the measured times).
-PAR = {}
+PAR = {1: 30, 2: 45, 3: 80, 4: 50, 5: 25, 6: 35, 7: 110, 8: 25, 9: 35, 10: 30, 11: 80, 12: 30, 13: 160, 14: 40, 15: 30, 16: 185, 17: 145}
 
 
 def course(n, width, theme, comment):
@@ -190,7 +190,7 @@ def c11():
     c.save()
     c.narrow(6.5, 70)
     c.save()
-    c.pistons(4, speed=1.5)
+    c.pistons(3, speed=1.2)
     c.save()
     c.jump(12, climb=4)
     c.platform(40)

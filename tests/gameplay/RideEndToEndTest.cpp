@@ -19,11 +19,10 @@ using vehicle_kit::VehicleController;
 
 namespace {
 
-// The courses of the scene's list: three course files, then two courses
-// built as templates whose zones the tests know.
-constexpr int kCourseFiles = 3;
-constexpr int kYard = 3;
-constexpr int kBarrelRun = 4;
+// The courses of the scene's list: the seventeen career course files, then
+// two courses built as templates whose zones the tests know.
+constexpr int kYard = 17;
+constexpr int kBarrelRun = 18;
 
 VehicleController& bike(Ride& r) {
     auto* v = dynamic_cast<VehicleController*>(r.gm().PlyScript.get());
@@ -211,19 +210,7 @@ TEST(RideEndToEnd, TheBarrelRunCarriesLiftsSwingsAndBlowsUpABarrelOnTheWay) {
     EXPECT_EQ(gm.PlayerTransform->transform().parent(), nullptr);
 }
 
-TEST(RideEndToEnd, TheAutopilotFinishesEveryCourseOnEveryBike) {
-    for (int course = 0; course < kCourseFiles + 2; ++course)
-        for (int bikeNo : {0, 1, 2, 3, 4}) {
-            Pilot p;
-            p.r.h.prefs().SetInt("level_number", course);
-            p.r.h.prefs().SetInt("BikeCostume", bikeNo);
-            p.r.start();
-            SCOPED_TRACE(testing::Message() << "course " << course << ", bike " << bikeNo);
-            EXPECT_TRUE(p.until([&] { return p.pilot.done(); }, 200.f)) << p.log.str();
-            EXPECT_TRUE(p.pilot.completed());
-            EXPECT_EQ(p.r.h.prefs().GetInt("stars"), 10);
-        }
-}
+// Every course on every bike: tests/gameplay/AllCoursesTest.cpp.
 
 TEST(RideEndToEnd, TheAutopilotPaysForARevivalAfterAFallAndStillFinishes) {
     Pilot p;

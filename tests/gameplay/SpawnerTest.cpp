@@ -74,7 +74,7 @@ TEST(Spawner, ACourseNumberOutsideTheListRidesTheFirstCourse) {
         ASSERT_NE(ChangePlayerInGamePlayTest::_instance->spawnedCourse(), nullptr);
         first = ChangePlayerInGamePlayTest::_instance->spawnedCourse()->name;
     }
-    for (int stored : {5, 99, -3}) {
+    for (int stored : {19, 99, -3}) {
         Ride r;
         r.h.prefs().SetInt("level_number", stored);
         r.start();

@@ -268,7 +268,7 @@ TEST(WindowAutopilot, RidesToTheEndAndExitsCleanly) {
     const auto dir = engine::testing::makeTempDir("stuntbike-shot");
     const auto logFile = dir / "log.txt";
     const std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_VIDEODRIVER=offscreen '" STUNTBIKE_EXE
-                            "' --autopilot --course 3 --frames 20000 --width 320 --height 180 --screenshot '" +
+                            "' --autopilot --course 17 --frames 20000 --width 320 --height 180 --screenshot '" +
                             (dir / "end.png").string() + "' --data-dir '" + (dir / "data").string() + "' > '" +
                             logFile.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
