@@ -137,12 +137,11 @@ class Course:
 
     def speed_zone(self, length=40, boost=20):
         self.put("zone", name=self._name("speedZone").replace("SpeedZone", "SpeedZone"),
-                 size=[self.width + 2, 5, length],
-                 components=[{"type": "SpeedCheckPoint", "fields": {"SpeedIncrement": boost}}])
+                 size=[self.width + 2, 5, length])  # the game gives SpeedZone* +20 km/h
 
     def drift_approach(self, length=30):
-        self.put("zone", name=self._name("driftApproach"), size=[self.width + 2, 5, length],
-                 components=[{"type": "AdjutSpeedAndTorqueForDrift"}])
+        # the game puts its component on DriftApproach* by name
+        self.put("zone", name=self._name("driftApproach"), size=[self.width + 2, 5, length])
 
     def pistons(self, count, spacing=22, speed=1.2, height=1.6, hidden=1.6, phase=0.0):
         """Blocks across the road that rise out of it and sink below it again:
@@ -266,8 +265,7 @@ class Course:
         self.put("finish", name="Finish", size=[self.width + 2, 6, 3])
         pad_w, pad_l = 80, 150
         with self.at_side(0, 7):
-            self.put("zone", name="DriftOut", size=[pad_w, 5, 10],
-                     components=[{"type": "ManualPlayerDrift"}])
+            self.put("zone", name="DriftOut", size=[pad_w, 5, 10])  # ManualPlayerDrift, by name
         self.put("platform", name="RunOut", size=[pad_w, 1.0, pad_l], material="runout")
 
     def write(self, path):

@@ -49,7 +49,7 @@ def c2():
 
 
 def c3():
-    c = course(3, 10, "forest", "The long one: rails, two jumps, S-bends, slow lifters and a drift bend.")
+    c = course(3, 10, "forest", "The long one: rails, two jumps, S-bends, and a drift bend.")
     c.start(50)
     c.rails(50); c.platform(50); c.save()
     c.ramp(40, 6); c.platform(30)
@@ -58,8 +58,7 @@ def c3():
     c.turn(70, 85, checkpoints=2)
     c.platform(30)
     c.turn(-70, 85, checkpoints=2); c.save()
-    c.pistons(2, speed=0.9)
-    c.save()
+    c.platform(60)
     c.hill(7, 40, 40, curved=True)
     c.platform(30); c.save()
     c.kicker(6, 1.2); c.gap(8, 0.8); c.ramp(50, -5.4)
