@@ -280,16 +280,27 @@ TEST(BikeSounds, ThePauseHoldsEverySoundAndTheResumeGoesOnWhereItWas) {
     EXPECT_TRUE(t.s->wind->isPlaying());
 }
 
-TEST(BikeSounds, AStoppedEngineIsSilent) {
+TEST(BikeSounds, TheDriftOutAfterTheFinishScreechesAndTheStoppedEngineFallsSilent) {
     SoundRide t(0);
     ASSERT_TRUE(t.v && t.s);
-    accelerate(t, 3.f);
+    t.v->throttleInput = 1.f;
+    ASSERT_TRUE(t.r.h.runUntil([&] { return t.r.gm().IsLevelComplete; }, 30.f));
     ASSERT_GT(t.engineVolume(), 0.f);
-    t.v->engineRunning = false;  // as after the finish
+    // Past the finish the drift-out locks the rear wheel and slews the bike round.
+    ASSERT_TRUE(t.r.h.runUntil([&] { return t.v->autoDrift; }, 6.f));
+    bool screeched = false;
+    ASSERT_TRUE(t.r.h.runUntil([&] {
+        screeched = screeched || SoundRide::heard(t.s->skid.get()) > 0.5f * t.s->skidVolume;
+        return !t.v->autoDrift;
+    }, 20.f));
+    EXPECT_TRUE(screeched);
+    // The run is complete, so the drift-out switched the engine off.
+    ASSERT_FALSE(t.v->engineRunning);
     t.r.h.frames(1);
     EXPECT_EQ(t.engineVolume(), 0.f);
     t.r.h.seconds(1.f);
     EXPECT_EQ(t.engineVolume(), 0.f);
+    for (audio::AudioSource* a : t.loops()) EXPECT_FALSE(a->isPlaying()) << a->gameObject().name;
 }
 
 // The same ride through OpenAL Soft (its silent device, rendered here): the
