@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <spdlog/spdlog.h>
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -37,6 +38,15 @@ VehicleController* BikeSounds::bike() { return vehicle.get(); }
 
 void BikeSounds::Start() {
     if (!vehicle) vehicle = gameObject().GetComponent<VehicleController>();
+    if (!vehicle) spdlog::warn("BikeSounds on '{}': no vehicle controller; the bike is silent", gameObject().path());
+    // The gearbox: each gear's top speed above the one before, the last at the bike's top.
+    bool gearsOk = !gearShares.empty();
+    for (size_t i = 0; i < gearShares.size(); ++i)
+        gearsOk = gearsOk && gearShares[i] > 0.f && (i == 0 || gearShares[i] > gearShares[i - 1]);
+    if (!gearsOk) {
+        spdlog::warn("BikeSounds on '{}': gear shares must rise from above 0; using one gear", gameObject().path());
+        gearShares = {1.f};
+    }
     if (VehicleController* v = bike()) landingsSeen_ = v->landings();
     rpm_ = idleRpm;
 }
@@ -91,7 +101,6 @@ float BikeSounds::targetRpm(const VehicleController& v, float throttle) {
 }
 
 void BikeSounds::follow(VehicleController& v, float dt, float sfx) {
-    if (gearShares.empty()) gearShares = {1.f};
     const int gears = static_cast<int>(gearShares.size());
     gear_ = std::clamp(gear_, 0, gears - 1);
     const float throttleIn = v.engineRunning ? std::clamp(v.throttleInput, 0.f, 1.f) : 0.f;

@@ -16,6 +16,7 @@
 #include "audio/OpenAlBackend.h"
 #include "engine/GameObject.h"
 #include "gameplay/RideFixture.h"
+#include "support/LogCapture.h"
 #include "vehicle/BikeSounds.h"
 #include "vehicle_kit/MobileInput.h"
 #include "vehicle_kit/VehicleController.h"
@@ -301,6 +302,21 @@ TEST(BikeSounds, TheDriftOutAfterTheFinishScreechesAndTheStoppedEngineFallsSilen
     t.r.h.seconds(1.f);
     EXPECT_EQ(t.engineVolume(), 0.f);
     for (audio::AudioSource* a : t.loops()) EXPECT_FALSE(a->isPlaying()) << a->gameObject().name;
+}
+
+TEST(BikeSounds, AGearboxThatMakesNoSenseIsOneGearAndABikeWithoutAVehicleIsSilent) {
+    testsupport::LogCapture log;
+    engine::testing::Harness h{testsupport::gameOptions()};
+    engine::GameObject* go = h.world().CreateGameObject("Odd");
+    auto* s = go->AddComponent<BikeSounds>();
+    s->gearShares = {0.5f, 0.3f, 1.f};
+    auto* engine = h.world().CreateGameObject("Engine", &go->transform())->AddComponent<audio::AudioSource>();
+    s->engineLow = engine;
+    h.frames(3);
+    EXPECT_EQ(s->gearShares, std::vector<float>{1.f});
+    EXPECT_EQ(log.count(spdlog::level::warn, {"Odd", "gear shares"}), 1);
+    EXPECT_EQ(log.count(spdlog::level::warn, {"Odd", "no vehicle controller"}), 1);
+    EXPECT_FALSE(engine->isPlaying());
 }
 
 // The same ride through OpenAL Soft (its silent device, rendered here): the
