@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include <spdlog/spdlog.h>
 
 #include "engine/GameObject.h"
@@ -19,7 +20,11 @@ namespace {
 constexpr float kHalfPi = 1.57079632679f;
 constexpr float kSilent = 0.002f;  // a loop quieter than this stops
 
-float share(float v, float lo, float hi) { return hi > lo ? std::clamp((v - lo) / (hi - lo), 0.f, 1.f) : (v >= hi ? 1.f : 0.f); }
+// Where v lies between lo and hi, from 0 to 1.
+float share(float v, float lo, float hi) {
+    if (hi <= lo) return v >= hi ? 1.f : 0.f;
+    return std::clamp((v - lo) / (hi - lo), 0.f, 1.f);
+}
 
 // Moves `v` towards `target` with time constant `tau` seconds.
 float ease(float v, float target, float dt, float tau) {
@@ -38,13 +43,15 @@ VehicleController* BikeSounds::bike() { return vehicle.get(); }
 
 void BikeSounds::Start() {
     if (!vehicle) vehicle = gameObject().GetComponent<VehicleController>();
-    if (!vehicle) spdlog::warn("BikeSounds on '{}': no vehicle controller; the bike is silent", gameObject().path());
-    // The gearbox: each gear's top speed above the one before, the last at the bike's top.
+    if (!vehicle)
+        spdlog::warn("BikeSounds on '{}': no vehicle controller; the bike is silent", gameObject().path());
+    // The gearbox: each gear's top speed above the one before.
     bool gearsOk = !gearShares.empty();
     for (size_t i = 0; i < gearShares.size(); ++i)
         gearsOk = gearsOk && gearShares[i] > 0.f && (i == 0 || gearShares[i] > gearShares[i - 1]);
     if (!gearsOk) {
-        spdlog::warn("BikeSounds on '{}': gear shares must rise from above 0; using one gear", gameObject().path());
+        spdlog::warn("BikeSounds on '{}': gear shares must rise from above 0; using one gear",
+                     gameObject().path());
         gearShares = {1.f};
     }
     if (VehicleController* v = bike()) landingsSeen_ = v->landings();

@@ -70,7 +70,8 @@ TEST(GenAudio, TheBikeLoopsAreFullLevelAndRunOnWithoutAClick) {
         // The seam: from the last sample to the first is a step like any
         // other in the clip, not a jump.
         const int seam = std::abs(c->samples.front() - c->samples.back());
-        EXPECT_LE(seam, stepQuantile(*c, 0.95)) << "first " << c->samples.front() << " last " << c->samples.back();
+        EXPECT_LE(seam, stepQuantile(*c, 0.95))
+            << "first " << c->samples.front() << " last " << c->samples.back();
     }
 }
 

@@ -130,7 +130,8 @@ TEST(BikeSounds, TheEngineIdlesThenRevsUpThroughTheGearsAndDropsAtEachShift) {
             ASSERT_GE(run[i].gear, run[i - 1].gear) << "a downshift under full throttle at frame " << i;
             if (run[i].gear > run[i - 1].gear) {
                 ++shifts;
-                EXPECT_LT(run[i].rpm, 0.85f * run[i - 1].rpm) << "no drop at the shift into gear " << run[i].gear + 1;
+                EXPECT_LT(run[i].rpm, 0.85f * run[i - 1].rpm)
+                    << "no drop at the shift into gear " << run[i].gear + 1;
                 // Through the gear just left, the revs climbed with the speed.
                 if (i - stintStart > 20) {
                     EXPECT_GT(run[i - 1].rpm, run[stintStart + 10].rpm + 500.f);
