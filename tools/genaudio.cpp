@@ -16,6 +16,12 @@
 //   opponent_crash, crash, hurt, hurry
 //   hit_opponent0..2    the player hitting an opponent
 //   complete0..2        course completion fanfares
+//   engine_low          the bike's engine at 3000 rpm (seamless loop; a twin
+//                       firing once a revolution: 50 firings a second)
+//   engine_high         the engine at 7500 rpm, harder and brighter (125 a second)
+//   tyre_skid           a sliding tyre's screech (seamless loop)
+//   wind                wind noise at speed (seamless loop)
+//   landing             a landing's low thud
 // Everything is synthesised from a fixed seed: the output is the same on
 // every build.
 #include <algorithm>
@@ -251,6 +257,141 @@ Buffer radio() {
     return b;
 }
 
+// ---- the bike's sounds
+
+// A loop of `n` samples from a continuous stream: the generator is run for
+// n + fade samples and the tail is crossfaded into the head, so the last
+// sample runs on into the first. Parts of the stream that repeat every n
+// samples come through unchanged; noise blends (equal power when `noisy`).
+template <class Gen>
+Buffer seamlessLoop(int n, int fade, bool noisy, Gen&& gen) {
+    Buffer stream(static_cast<size_t>(n + fade));
+    for (size_t i = 0; i < stream.size(); ++i) stream[i] = gen(static_cast<int>(i));
+    Buffer out(stream.begin(), stream.begin() + n);
+    for (int i = 0; i < fade; ++i) {
+        const double x = (i + 0.5) / fade;  // 0 at the seam .. 1 where the head takes over
+        const double wTail = noisy ? std::cos(x * kPi / 2) : 1 - x;
+        const double wHead = noisy ? std::sin(x * kPi / 2) : x;
+        out[static_cast<size_t>(i)] = static_cast<float>(wHead * stream[static_cast<size_t>(i)] +
+                                                         wTail * stream[static_cast<size_t>(n + i)]);
+    }
+    // No offset: the loop sits on zero (taking the mean off keeps the seam).
+    double mean = 0;
+    for (float v : out) mean += v;
+    mean /= n;
+    for (float& v : out) v -= static_cast<float>(mean);
+    return out;
+}
+
+// One-pole filters that run along a stream.
+struct Lowpass {
+    double a, y = 0;
+    explicit Lowpass(double hz) : a(1 - std::exp(-2 * kPi * hz / kRate)) {}
+    void set(double hz) { a = 1 - std::exp(-2 * kPi * hz / kRate); }
+    double operator()(double x) { return y += a * (x - y); }
+};
+struct Highpass {
+    Lowpass lp;
+    explicit Highpass(double hz) : lp(hz) {}
+    double operator()(double x) { return x - lp(x); }
+};
+
+struct EngineVoice {
+    double firingHz;      // firings a second at the loop's own speed
+    double seconds;       // loop length; firingHz * seconds must be an even whole number
+    double bark;          // share of the exhaust bark against the plain harmonics
+    double brightness;    // harmonic roll-off: higher is brighter
+    double noise;         // intake and mechanical hiss
+    uint32_t seed;
+};
+
+// An engine at one steady speed: each firing is an exhaust pulse ringing at a
+// few times the firing rate, over a stack of harmonics of the firing rate and
+// of half of it (the uneven beat of a twin), with a little hiss that breathes
+// with the firings. Every periodic part completes whole cycles in the loop.
+Buffer engineLoop(const EngineVoice& e) {
+    Rng rng(e.seed);
+    const int n = samplesFor(e.seconds);
+    const int firings = static_cast<int>(std::lround(e.firingHz * e.seconds));
+    std::vector<double> strength(static_cast<size_t>(firings));
+    for (double& s : strength) s = 0.85 + 0.3 * rng.uniform();  // no two firings quite alike
+    double harmonicPhase[9];
+    for (double& p : harmonicPhase) p = rng.uniform();
+    Lowpass hissLp(2200), bodyLp(3200 * e.brightness);
+    Highpass hissHp(300);
+    return seamlessLoop(n, samplesFor(0.05), false, [&](int i) {
+        // Cycles of the firing rate since the start; whole at the loop's end.
+        const double phase = static_cast<double>(firings) * (i % n) / n;
+        const int k = static_cast<int>(phase);
+        const double frac = phase - k;
+        // The pulse: a quick rise, a decay that lands on zero before the next
+        // firing, ringing at three times the firing rate.
+        const double env = (std::exp(-frac * 5.0) - std::exp(-5.0)) * (1 - std::exp(-frac * 60.0));
+        const double pulse = strength[static_cast<size_t>(k % firings)] * env * std::sin(2 * kPi * 3 * frac);
+        double harm = 0;
+        for (int h = 1; h <= 8; ++h)
+            harm += std::pow(0.62 + 0.12 * e.brightness, h) *
+                    std::sin(2 * kPi * (h * phase + harmonicPhase[h]));
+        harm += 0.35 * std::sin(2 * kPi * (0.5 * phase + harmonicPhase[0]));  // the twin's lope
+        const double hiss = hissHp(hissLp(rng.noise())) * (0.4 + env);
+        return static_cast<float>(bodyLp(e.bark * pulse + (1 - e.bark) * 0.5 * harm) + e.noise * hiss);
+    });
+}
+
+// A tyre sliding: a squeal that wavers around 1 kHz over rough, band-limited
+// noise, with the chatter of the rubber gripping and letting go.
+Buffer tyreSkid() {
+    Rng rng(31);
+    const double seconds = 1.5;
+    const int n = samplesFor(seconds);
+    const double len = static_cast<double>(n) / kRate;
+    Lowpass noiseLp(3500);
+    Highpass noiseHp(900);
+    Lowpass squealLp(4000);
+    double phase = 0, phase2 = 0;
+    return seamlessLoop(n, samplesFor(0.12), true, [&](int i) {
+        const double t = static_cast<double>(i % n) / kRate;
+        const double u = t / len;  // 0..1 over the loop
+        // The waver averages to nothing over the loop, so the squeal makes
+        // whole cycles (1000 Hz over 1.5 s).
+        const double f = 1000 + 70 * std::sin(2 * kPi * 3 * u) + 35 * std::sin(2 * kPi * 7 * u + 1.0);
+        phase += f / kRate;
+        phase2 += 1.5 * f / kRate;
+        const double chatter = 0.65 + 0.35 * std::sin(2 * kPi * 23 * u) * std::sin(2 * kPi * 5 * u);
+        const double squeal = squealLp(0.6 * std::sin(2 * kPi * phase) + 0.25 * osc(Wave::Triangle, phase2));
+        const double rough = noiseHp(noiseLp(rng.noise()));
+        return static_cast<float>(chatter * (0.6 * squeal + 0.45 * rough));
+    });
+}
+
+// Rushing air: low noise through a filter that opens and closes in slow gusts.
+Buffer wind() {
+    Rng rng(41);
+    const double seconds = 4.0;
+    const int n = samplesFor(seconds);
+    Lowpass lp1(500), lp2(500);
+    Highpass hp(60);
+    return seamlessLoop(n, samplesFor(0.3), true, [&](int i) {
+        const double u = static_cast<double>(i % n) / n;
+        const double gust = 0.5 + 0.3 * std::sin(2 * kPi * u) + 0.2 * std::sin(2 * kPi * 3 * u + 2.0);
+        lp1.set(250 + 900 * gust);
+        lp2.set(250 + 900 * gust);
+        return static_cast<float>((0.6 + 0.4 * gust) * hp(lp2(lp1(rng.noise()))));
+    });
+}
+
+// Tyres and suspension hitting the ground: a low falling thud, the crunch of
+// the tyres and a short knock of the forks bottoming out.
+Buffer landing() {
+    Rng rng(51);
+    Buffer b = tone(Wave::Sine, 95, 0.55, 0.003, 0.12, 1200, 36);
+    mix(b, noiseBurst(rng, 0.25, 0.04, 900, 60), 0, 0.55f, false);
+    mix(b, tone(Wave::Triangle, 210, 0.09, 0.001, 0.02, 3000), samplesFor(0.01), 0.2f, false);
+    const int rise = samplesFor(0.002);  // the noise starts at once: no click
+    for (int i = 0; i < rise; ++i) b[static_cast<size_t>(i)] *= static_cast<float>(i) / rise;
+    return b;
+}
+
 bool writeWav(const std::filesystem::path& file, Buffer b) {
     finish(b, 0.9f);
     std::vector<int16_t> pcm(b.size());
@@ -333,6 +474,12 @@ int main(int argc, char** argv) {
     clips.push_back({"complete0", fanfare(60, {0, 4, 7, 12}, 0.14, Wave::Square)});
     clips.push_back({"complete1", fanfare(62, {0, 7, 4, 12, 16}, 0.12, Wave::Triangle)});
     clips.push_back({"complete2", fanfare(65, {0, 4, 7, 4, 7, 12, 19}, 0.1, Wave::Saw)});
+
+    clips.push_back({"engine_low", engineLoop({50, 1.0, 0.55, 0.6, 0.08, 61})});
+    clips.push_back({"engine_high", engineLoop({125, 0.8, 0.65, 1.0, 0.14, 62})});
+    clips.push_back({"tyre_skid", tyreSkid()});
+    clips.push_back({"wind", wind()});
+    clips.push_back({"landing", landing()});
 
     for (auto& [name, buf] : clips)
         if (!writeWav(dir / (name + ".wav"), buf)) {
