@@ -1,5 +1,7 @@
-// The ride's keyboard for a desktop player: Escape or P pauses and resumes,
-// M switches the music; none of them acts where the ride is not running.
+// The ride's keyboard for a desktop player: Enter starts the ride from the
+// tutorial, Escape or P pauses and resumes, M switches the music; none of
+// them acts where the ride is not running. The panels name those keys, and
+// the gamepad's buttons while a gamepad is plugged in.
 #include <gtest/gtest.h>
 
 #include "gameplay/RideFixture.h"
@@ -57,6 +59,57 @@ TEST(RideKeys, NoPauseDuringAFall) {
     fall.h.frames(1);
     EXPECT_FALSE(g2.IsGamePause);
     EXPECT_FALSE(fall.shown("Canvas/PausePanel"));
+}
+
+TEST(RideKeys, EnterStartsTheRideFromTheTutorial) {
+    ridetest::Ride r;
+    GameManager& gm = r.start(/*tutorialSeen=*/false);
+    ASSERT_TRUE(r.shown("Canvas/TutorialPanel"));
+    r.h.holdKey(Key::Return);
+    r.h.frames(3);
+    EXPECT_FALSE(gm.IsLevelStart) << "on the key's release, not while it is held";
+    r.h.releaseKey(Key::Return);
+    r.h.frames(1);
+    EXPECT_TRUE(gm.IsLevelStart);
+    EXPECT_FALSE(r.shown("Canvas/TutorialPanel"));
+    EXPECT_TRUE(r.shown("Canvas/GamePlayPanel"));
+}
+
+TEST(RideKeys, PanelsNameTheKeysAndTheGamepadsButtonsWhileOneIsConnected) {
+    ridetest::Ride r;
+    r.start(/*tutorialSeen=*/false);
+    auto has = [&](const std::string& path, const std::string& words) {
+        return r.h.text(path).find(words) != std::string::npos;
+    };
+    const std::string tutorial = "Canvas/TutorialPanel/Keys";
+    EXPECT_TRUE(has(tutorial, "Throttle: W or Up")) << r.h.text(tutorial);
+    EXPECT_TRUE(has(tutorial, "Pause: Escape or P"));
+    EXPECT_FALSE(has(tutorial, "Gamepad")) << "no gamepad is plugged in";
+    EXPECT_EQ(r.h.text("Canvas/TutorialPanel/PlayKeys"), "or press Enter");
+    r.h.world().input().setGamepadConnected(true);
+    r.h.frames(1);
+    EXPECT_TRUE(has(tutorial, "Throttle: W or Up")) << "the keyboard's keys stay";
+    EXPECT_TRUE(has(tutorial, "RT throttle")) << r.h.text(tutorial);
+    EXPECT_TRUE(has("Canvas/TutorialPanel/PlayKeys", "A on the gamepad"));
+    r.h.world().input().setGamepadConnected(false);
+    r.h.tapKey(Key::Return);
+    r.h.frames(1);
+    ASSERT_TRUE(r.shown("Canvas/GamePlayPanel"));
+    EXPECT_EQ(r.h.text("Canvas/GamePlayPanel/Throttle/Keys"), "W / Up");
+
+    // Paused, the clock stands still, yet a gamepad plugged in shows at once.
+    r.h.tapKey(Key::P);
+    r.h.frames(1);
+    ASSERT_TRUE(r.shown("Canvas/PausePanel"));
+    const std::string pause = "Canvas/PausePanel/Keys";
+    EXPECT_TRUE(has(pause, "Escape or P: resume")) << r.h.text(pause);
+    EXPECT_FALSE(has(pause, "Gamepad"));
+    r.h.world().input().setGamepadConnected(true);
+    r.h.frames(1);
+    EXPECT_TRUE(has(pause, "Start or B resume")) << r.h.text(pause);
+    r.h.world().input().setGamepadConnected(false);
+    r.h.frames(1);
+    EXPECT_FALSE(has(pause, "Gamepad")) << "pulled out again";
 }
 
 }  // namespace
