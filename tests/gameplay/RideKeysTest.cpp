@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/RideFixture.h"
+#include "ui/Button.h"
+#include "ui/UiFocus.h"
+#include "ui/UiLayout.h"
 
 namespace {
 
@@ -110,6 +113,42 @@ TEST(RideKeys, PanelsNameTheKeysAndTheGamepadsButtonsWhileOneIsConnected) {
     r.h.world().input().setGamepadConnected(false);
     r.h.frames(1);
     EXPECT_FALSE(has(pause, "Gamepad")) << "pulled out again";
+}
+
+// The window's keyboard focus over the ride's panels, a frame at a time.
+struct Focus {
+    ridetest::Ride& r;
+    ui::UiFocus focus;
+    void frame() {
+        focus.update(r.h.world(), ui::layoutUi(r.h.world(), 1280, 720));
+        r.h.frames(1);
+    }
+    void press(Key k) {
+        r.h.holdKey(k);
+        frame();
+        r.h.releaseKey(k);
+        frame();
+    }
+    std::string focused() const { return focus.focused() ? focus.focused()->gameObject().path() : ""; }
+};
+
+TEST(RideKeys, TheRevivalOfferAndTheFailViewAreWorkedWithTheKeysTheyName) {
+    ridetest::Ride r;
+    GameManager& gm = r.start();
+    ASSERT_TRUE(r.fallToOffer());
+    Focus f{r, {}};
+    f.press(Key::Tab);  // shows the focus
+    EXPECT_EQ(f.focused(), "Canvas/RevivalPanel/WatchVideo") << "the one button a player without cash can use";
+    // Let the offer run out: the fail view, then Tab and Enter leave by its Menu.
+    ASSERT_TRUE(r.h.runUntil([&] { return r.shown("Canvas/CompletePanel/Buttons/Home"); }, 8.f));
+    ASSERT_TRUE(gm.IsLevelFail);
+    const int bonus = gm.TotalBonus;
+    for (int i = 0; i < 3 && f.focused() != "Canvas/CompletePanel/Buttons/Home"; ++i) f.press(Key::Tab);
+    ASSERT_EQ(f.focused(), "Canvas/CompletePanel/Buttons/Home");
+    f.press(Key::Return);
+    EXPECT_EQ(r.h.prefs().GetInt("TotalCash"), bonus);
+    f.frame();
+    EXPECT_EQ(r.h.activeScene(), "MainMenu");
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <stb_truetype.h>
 #include <string>
 #include <vector>
@@ -56,27 +55,33 @@ public:
         stbtt_GetFontVMetrics(&info_, &a, &d, &g);
         return static_cast<float>(a - d + g) * stbtt_ScaleForPixelHeight(&info_, px);
     }
-    // Line widths after wrapping at spaces to `width`, as the window does.
+    // Line widths after wrapping at spaces to `width`, step by step as the
+    // window does it (every space counts; a wrap drops the one before the word).
     std::vector<float> lines(const std::string& s, float px, float width) const {
-        std::vector<float> out;
-        std::istringstream paragraphs(s);
-        std::string para;
-        while (std::getline(paragraphs, para)) {
-            float line = 0;
-            std::istringstream words(para);
-            std::string word;
-            while (words >> word) {
-                float w = 0;
-                for (unsigned char c : word) w += advance(c, px);
-                const float withSpace = line > 0 ? line + advance(' ', px) + w : w;
-                if (line > 0 && withSpace > width + 0.5f) {
-                    out.push_back(line);
-                    line = w;
-                } else {
-                    line = withSpace;
-                }
+        std::vector<float> out(1, 0.f);
+        size_t count = 0, wordStart = 0;  // glyphs on the line; where its last word starts (0: none)
+        float lineStartWord = 0;
+        for (unsigned char c : s) {
+            if (c == '\n') {
+                out.push_back(0.f);
+                count = wordStart = 0;
+                lineStartWord = 0;
+                continue;
             }
-            out.push_back(line);
+            const float adv = advance(c, px);
+            if (c == ' ') {
+                wordStart = count + 1;
+                lineStartWord = out.back() + adv;
+            } else if (out.back() + adv > width + 0.5f && wordStart > 0 && width > px) {
+                const float word = out.back() - lineStartWord;
+                out.back() = lineStartWord - advance(' ', px);
+                out.push_back(word);
+                count -= wordStart;
+                wordStart = 0;
+                lineStartWord = 0;
+            }
+            ++count;
+            out.back() += adv;
         }
         return out;
     }
