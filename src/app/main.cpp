@@ -14,6 +14,7 @@
 #include "gameplay/CareerPilot.h"
 #include "gameplay/PilotRun.h"
 #include "gameplay/RideLists.h"
+#include "gameplay/RidePanelShow.h"
 #include "prefs/PrefsCommand.h"
 #include "prefs/PrefsStore.h"
 #if STUNTBIKE_HAS_DESKTOP
@@ -40,7 +41,24 @@ struct Options {
     std::string screenshot;
     int width = 1280;
     int height = 720;
+    std::string ridePanel;
 };
+
+// "1280x720" -> 1280, 720; false for anything else or a side outside 64..16384.
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    auto side = [](const std::string& s, int& out) {
+        if (s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(s);
+        return out >= 64 && out <= 16384;
+    };
+    int w = 0, h = 0;
+    if (!side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 // The options every headless autopilot run shares.
 void pilotOptions(const Options& o, const std::filesystem::path& dataDir, PilotRunOptions& run) {
@@ -132,8 +150,30 @@ static int runMain(int argc, char** argv) {
         ->needs("--career");
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles it)");
     app.add_option("--screenshot", o.screenshot, "with --frames N: write a PNG of frame N, then exit");
-    app.add_option("--width", o.width, "window width")->check(CLI::Range(64, 16384));
-    app.add_option("--height", o.height, "window height")->check(CLI::Range(64, 16384));
+    auto* widthOpt = app.add_option("--width", o.width, "window width")->check(CLI::Range(64, 16384));
+    auto* heightOpt = app.add_option("--height", o.height, "window height")->check(CLI::Range(64, 16384));
+    std::string windowSize;
+    app.add_option("--window", windowSize, "window size as WIDTHxHEIGHT, e.g. 1024x768")
+        ->excludes(widthOpt)
+        ->excludes(heightOpt)
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                int w = 0, h = 0;
+                return parseWindowSize(v, w, h) ? std::string() : "must be WIDTHxHEIGHT, each 64 to 16384";
+            },
+            "WxH"));
+
+    app.add_option("--ride-panel", o.ridePanel,
+                   "start a ride and open one of its panels (for a look or a screenshot): " +
+                       [] {
+                           std::string all;
+                           for (const auto& p : RidePanelShow::panels()) all += (all.empty() ? "" : ", ") + p;
+                           return all;
+                       }())
+        ->excludes(autoOpt)
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string { return RidePanelShow::known(v) ? std::string() : "unknown panel " + v; },
+            "PANEL"));
 
     // The words after the command are taken as typed ("-5", "[1,2,3]", a JSON
     // record are values); see prefs::parsePrefsWords.
@@ -144,6 +184,7 @@ static int runMain(int argc, char** argv) {
     prefsCmd->add_option("--data-dir", o.dataDir, "folder of the saved data");
 
     CLI11_PARSE(app, argc, argv);
+    if (!windowSize.empty()) parseWindowSize(windowSize, o.width, o.height);
 
     spdlog::set_level(spdlog::level::from_str(o.logLevel));
     const std::filesystem::path dataDir = resolveDataDir(o.dataDir);
@@ -233,6 +274,26 @@ static int runMain(int argc, char** argv) {
         run.bike = o.bike;
         return runAutopilot(run, std::cout);
     }
+#if STUNTBIKE_HAS_DESKTOP
+    if (!o.ridePanel.empty() && !o.headless) {
+        desktop::DesktopOptions d = desktopOptions(o, dataDir);
+        d.scene = "GamePlay";
+        const std::string panel = o.ridePanel;
+        d.setUp = [panel](engine::World& w) {
+            registerGameTypes(w.registry());
+            RidePanelShow::prepare(w.prefs(), panel);
+        };
+        auto show = std::make_shared<std::unique_ptr<RidePanelShow>>();
+        d.beforeFrame = [show, panel](engine::World& w) {
+            if (!*show) *show = std::make_unique<RidePanelShow>(w, panel);
+            (*show)->beforeFrame();
+            return true;
+        };
+        if (auto code = desktop::runDesktop(d)) return *code;
+        spdlog::error("--ride-panel needs a display");
+        return 1;
+    }
+#endif
     if (!o.headless) {
 #if STUNTBIKE_HAS_DESKTOP
         desktop::DesktopOptions d = desktopOptions(o, dataDir);

@@ -152,8 +152,13 @@ void GameManager::Update() {
 void GameManager::desktopKeys() {
     using engine::Input;
     using engine::Key;
-    // What a desktop player expects of the keyboard: Escape or P pauses the
-    // ride and resumes it, M switches the music on and off.
+    // What a desktop player expects of the keyboard: Enter (the gamepad's A)
+    // starts the ride from the tutorial, Escape or P pauses the ride and
+    // resumes it, M switches the music on and off.
+    if (Input::GetKeyUp(Key::Return) && !IsLevelStart && TutorialPanel && TutorialPanel->activeInHierarchy()) {
+        OnButtonLetsPlay();
+        return;
+    }
     if (Input::GetKeyUp(Key::Escape) || Input::GetKeyUp(Key::P)) {
         const bool riding = IsLevelStart && !IsLevelComplete && !IsLevelFail && !fallOffRunning_ &&
                             GamePlayPanel && GamePlayPanel->activeInHierarchy();

@@ -4,6 +4,7 @@
 #include "gameplay/AdStandIn.h"
 #include "gameplay/CheckPoint.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/KeyHints.h"
 #include "gameplay/ResultSequence.h"
 #include "gameplay/SaveManager.h"
 #include "gameplay/Spawner.h"
@@ -138,6 +139,10 @@ void registerGameplayTypes(engine::Registry& reg) {
         .op("OnButtonNextLevel", &S::OnButtonNextLevel)
         .op("OnButtonPrevLevel", &S::OnButtonPrevLevel);
     reg.add<SelectSkybox>("SelectSkybox").field("skybox", &SelectSkybox::skybox);
+
+    reg.add<KeyHints>("KeyHints")
+        .field("keyboard", &KeyHints::keyboard)
+        .field("gamepad", &KeyHints::gamepad);
 
     reg.add<AdStandIn>("AdStandIn")
         .field("grantVideos", &AdStandIn::grantVideos)

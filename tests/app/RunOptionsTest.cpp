@@ -27,6 +27,12 @@ TEST(RunOptions, BadValuesAreRefusedAndNothingIsWritten) {
         {"--headless --autopilot --bike 5", "--bike must be from 0 to 4"},
         {"--headless --autopilot --career 0", "--career"},
         {"--headless --autopilot --career 2 --course 1", "excludes"},
+        {"--headless --window 1280", "--window: must be WIDTHxHEIGHT"},
+        {"--headless --window 1280x20", "--window: must be WIDTHxHEIGHT"},
+        {"--headless --window x720", "--window: must be WIDTHxHEIGHT"},
+        {"--headless --window 800x600 --width 900", "excludes"},
+        {"--headless --ride-panel bogus", "unknown panel bogus"},
+        {"--headless --ride-panel pause --autopilot", "excludes"},
     };
     for (const Case& c : cases) {
         const auto dir = engine::testing::makeTempDir("stuntbike-opts");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 #include "anim/Animator.h"
 #include "gameplay/AdStandIn.h"
@@ -57,6 +58,67 @@ TEST(ResultPanel, AFailureShowsTheFailViewAndNeverTouchesTheRecord) {
     ASSERT_TRUE(r.h.runUntil([&] { return an->currentState() == "OnStarComplete"; }, 5.f));
     r.h.seconds(1.f);
     EXPECT_TRUE(r.shown(std::string(kPanel) + "/Buttons/Continue"));
+}
+
+TEST(ResultPanel, TheFailViewShowsNoStarsNorTimeAndItsMenuPaysTheShownTotal) {
+    Ride r;
+    r.h.prefs().SetInt("TotalCash", 700);
+    r.h.prefs().SetInt("stars", 20);
+    r.start();
+    MainMenu::isComingFromChamp = false;
+    GameManager& gm = r.gm();
+    gm.HiddenTimer = 100.f;
+    gm.SavePointCounter = 5;
+    gm.LevelFail();
+    const std::string p = kPanel;
+    auto* an = r.h.component<anim::Animator>(kPanel);
+    ASSERT_TRUE(r.h.runUntil([&] { return an->currentState() == "OnStarComplete"; }, 1.f))
+        << "the fail view comes before the first star";
+    r.h.seconds(1.f);
+    // A failed run earned no stars and its time counted nothing: neither is shown.
+    EXPECT_FALSE(r.shown(p + "/Stars"));
+    EXPECT_FALSE(r.shown(p + "/Time"));
+    // Every figure shown has its caption.
+    ASSERT_TRUE(r.shown(p + "/Bonus"));
+    for (auto [caption, figure, value] :
+         {std::tuple{"StuntCaption", "StuntBonus", "60"}, std::tuple{"SaveCaption", "SavePointBonus", "50"},
+          std::tuple{"AirCaption", "AirBonus", "50"}, std::tuple{"StarsCaption", "Stars", "20"},
+          std::tuple{"DiamondsCaption", "Diamonds", "700"}}) {
+        SCOPED_TRACE(figure);
+        EXPECT_TRUE(r.shown(p + "/Bonus/" + caption));
+        EXPECT_FALSE(r.h.text(p + "/Bonus/" + caption).empty());
+        EXPECT_EQ(r.h.text(p + "/Bonus/" + figure), value);
+    }
+    EXPECT_EQ(r.h.text(p + "/Bonus/StarsCaption"), "Your stars");
+    EXPECT_EQ(r.h.text(p + "/Bonus/DiamondsCaption"), "Your diamonds");
+    // Menu leaves with the total the view shows.
+    ASSERT_GT(gm.TotalBonus, 0);
+    const int bonus = gm.TotalBonus;
+    EXPECT_EQ(r.h.text(p + "/Buttons/Home/Label"), "Menu");
+    ASSERT_TRUE(r.h.click(p + "/Buttons/Home"));
+    EXPECT_EQ(r.h.prefs().GetInt("TotalCash"), 700 + bonus);
+    EXPECT_FALSE(MainMenu::isComingFromChamp);
+    r.h.frames(2);
+    EXPECT_EQ(r.h.activeScene(), "MainMenu");
+}
+
+TEST(ResultPanel, TheCompletionViewShowsItsStarsAndTimeAndItsMenuPaysOnce) {
+    Ride r;
+    r.start();
+    MainMenu::isComingFromChamp = false;
+    complete(r, 61.f);
+    auto* an = r.h.component<anim::Animator>(kPanel);
+    ASSERT_TRUE(r.h.runUntil([&] { return an->currentState() == "ShowButtons"; }, 15.f));
+    EXPECT_TRUE(r.shown(std::string(kPanel) + "/Stars"));
+    EXPECT_TRUE(r.shown(std::string(kPanel) + "/Time"));
+    EXPECT_EQ(r.h.text(std::string(kPanel) + "/Time/Counter"), "01:01");
+    const int bonus = r.gm().TotalBonus;
+    ASSERT_TRUE(r.h.click(std::string(kPanel) + "/Buttons/Home"));
+    r.gm().OnButtonNext();  // a second way out in the same frame pays nothing more
+    EXPECT_EQ(r.h.prefs().GetInt("TotalCash"), bonus);
+    EXPECT_TRUE(MainMenu::isComingFromChamp) << "the menu opens at the career, next course open";
+    r.h.frames(2);
+    EXPECT_EQ(r.h.activeScene(), "MainMenu");
 }
 
 TEST(ResultPanel, CompletionRunsTheSequenceAndNextPaysOnceAndLeaves) {

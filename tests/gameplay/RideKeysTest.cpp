@@ -1,8 +1,13 @@
-// The ride's keyboard for a desktop player: Escape or P pauses and resumes,
-// M switches the music; none of them acts where the ride is not running.
+// The ride's keyboard for a desktop player: Enter starts the ride from the
+// tutorial, Escape or P pauses and resumes, M switches the music; none of
+// them acts where the ride is not running. The panels name those keys, and
+// the gamepad's buttons while a gamepad is plugged in.
 #include <gtest/gtest.h>
 
 #include "gameplay/RideFixture.h"
+#include "ui/Button.h"
+#include "ui/UiFocus.h"
+#include "ui/UiLayout.h"
 
 namespace {
 
@@ -57,6 +62,93 @@ TEST(RideKeys, NoPauseDuringAFall) {
     fall.h.frames(1);
     EXPECT_FALSE(g2.IsGamePause);
     EXPECT_FALSE(fall.shown("Canvas/PausePanel"));
+}
+
+TEST(RideKeys, EnterStartsTheRideFromTheTutorial) {
+    ridetest::Ride r;
+    GameManager& gm = r.start(/*tutorialSeen=*/false);
+    ASSERT_TRUE(r.shown("Canvas/TutorialPanel"));
+    r.h.holdKey(Key::Return);
+    r.h.frames(3);
+    EXPECT_FALSE(gm.IsLevelStart) << "on the key's release, not while it is held";
+    r.h.releaseKey(Key::Return);
+    r.h.frames(1);
+    EXPECT_TRUE(gm.IsLevelStart);
+    EXPECT_FALSE(r.shown("Canvas/TutorialPanel"));
+    EXPECT_TRUE(r.shown("Canvas/GamePlayPanel"));
+}
+
+TEST(RideKeys, PanelsNameTheKeysAndTheGamepadsButtonsWhileOneIsConnected) {
+    ridetest::Ride r;
+    r.start(/*tutorialSeen=*/false);
+    auto has = [&](const std::string& path, const std::string& words) {
+        return r.h.text(path).find(words) != std::string::npos;
+    };
+    const std::string tutorial = "Canvas/TutorialPanel/Keys";
+    EXPECT_TRUE(has(tutorial, "Throttle: W or Up")) << r.h.text(tutorial);
+    EXPECT_TRUE(has(tutorial, "Pause: Escape or P"));
+    EXPECT_FALSE(has(tutorial, "Gamepad")) << "no gamepad is plugged in";
+    EXPECT_EQ(r.h.text("Canvas/TutorialPanel/PlayKeys"), "or press Enter");
+    r.h.world().input().setGamepadConnected(true);
+    r.h.frames(1);
+    EXPECT_TRUE(has(tutorial, "Throttle: W or Up")) << "the keyboard's keys stay";
+    EXPECT_TRUE(has(tutorial, "RT throttle")) << r.h.text(tutorial);
+    EXPECT_TRUE(has("Canvas/TutorialPanel/PlayKeys", "A on the gamepad"));
+    r.h.world().input().setGamepadConnected(false);
+    r.h.tapKey(Key::Return);
+    r.h.frames(1);
+    ASSERT_TRUE(r.shown("Canvas/GamePlayPanel"));
+    EXPECT_EQ(r.h.text("Canvas/GamePlayPanel/Throttle/Keys"), "W / Up");
+
+    // Paused, the clock stands still, yet a gamepad plugged in shows at once.
+    r.h.tapKey(Key::P);
+    r.h.frames(1);
+    ASSERT_TRUE(r.shown("Canvas/PausePanel"));
+    const std::string pause = "Canvas/PausePanel/Keys";
+    EXPECT_TRUE(has(pause, "Escape or P: resume")) << r.h.text(pause);
+    EXPECT_FALSE(has(pause, "Gamepad"));
+    r.h.world().input().setGamepadConnected(true);
+    r.h.frames(1);
+    EXPECT_TRUE(has(pause, "Start or B resume")) << r.h.text(pause);
+    r.h.world().input().setGamepadConnected(false);
+    r.h.frames(1);
+    EXPECT_FALSE(has(pause, "Gamepad")) << "pulled out again";
+}
+
+// The window's keyboard focus over the ride's panels, a frame at a time.
+struct Focus {
+    ridetest::Ride& r;
+    ui::UiFocus focus;
+    void frame() {
+        focus.update(r.h.world(), ui::layoutUi(r.h.world(), 1280, 720));
+        r.h.frames(1);
+    }
+    void press(Key k) {
+        r.h.holdKey(k);
+        frame();
+        r.h.releaseKey(k);
+        frame();
+    }
+    std::string focused() const { return focus.focused() ? focus.focused()->gameObject().path() : ""; }
+};
+
+TEST(RideKeys, TheRevivalOfferAndTheFailViewAreWorkedWithTheKeysTheyName) {
+    ridetest::Ride r;
+    GameManager& gm = r.start();
+    ASSERT_TRUE(r.fallToOffer());
+    Focus f{r, {}};
+    f.press(Key::Tab);  // shows the focus
+    EXPECT_EQ(f.focused(), "Canvas/RevivalPanel/WatchVideo") << "the one button a player without cash can use";
+    // Let the offer run out: the fail view, then Tab and Enter leave by its Menu.
+    ASSERT_TRUE(r.h.runUntil([&] { return r.shown("Canvas/CompletePanel/Buttons/Home"); }, 8.f));
+    ASSERT_TRUE(gm.IsLevelFail);
+    const int bonus = gm.TotalBonus;
+    for (int i = 0; i < 3 && f.focused() != "Canvas/CompletePanel/Buttons/Home"; ++i) f.press(Key::Tab);
+    ASSERT_EQ(f.focused(), "Canvas/CompletePanel/Buttons/Home");
+    f.press(Key::Return);
+    EXPECT_EQ(r.h.prefs().GetInt("TotalCash"), bonus);
+    f.frame();
+    EXPECT_EQ(r.h.activeScene(), "MainMenu");
 }
 
 }  // namespace

@@ -337,6 +337,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
                 case SDL_CONTROLLERDEVICEADDED:
                     if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
                         pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+                        mapper.setPadsConnected(static_cast<int>(pads.size()));
                         spdlog::info("input: controller '{}' connected", SDL_GameControllerName(c));
                     }
                     break;
@@ -345,6 +346,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
                         SDL_GameControllerClose(it->second);
                         pads.erase(it);
                         mapper.padDisconnected();
+                        mapper.setPadsConnected(static_cast<int>(pads.size()));
                     }
                     break;
                 case SDL_CONTROLLERBUTTONDOWN:

@@ -1,6 +1,7 @@
 #pragma once
 // Device input as the game reads it: keys (with this-frame edges), named
-// axes, and the accelerometer. Backends (SDL, the test harness) write it.
+// axes, the accelerometer, and whether a gamepad is plugged in (so the game
+// can name its buttons). Backends (SDL, the test harness) write it.
 #include <array>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@ public:
     void setKey(Key k, bool down) { cur_[static_cast<size_t>(k)] = down; }
     void setAxis(std::string_view name, float v) { axes_[std::string(name)] = v; }
     void setAcceleration(const Vec3& a) { accel_ = a; }
+    void setGamepadConnected(bool on) { gamepad_ = on; }
 
     bool GetKey(Key k) const { return cur_[static_cast<size_t>(k)]; }
     bool GetKeyDown(Key k) const { return cur_[idx(k)] && !prev_[idx(k)]; }
@@ -28,6 +30,7 @@ public:
         return it == axes_.end() ? 0.f : it->second;
     }
     Vec3 acceleration() const { return accel_; }
+    bool gamepadConnected() const { return gamepad_; }
 
     // Called by the World at the end of every frame.
     void endFrame() { prev_ = cur_; }
@@ -37,6 +40,7 @@ private:
     std::array<bool, static_cast<size_t>(Key::Count)> cur_{}, prev_{};
     std::map<std::string, float, std::less<>> axes_;
     Vec3 accel_{0.f, -1.f, 0.f};
+    bool gamepad_ = false;
 };
 
 // The running World's input, for game code.
@@ -46,6 +50,8 @@ struct Input {
     static bool GetKeyUp(Key k);
     static float GetAxis(std::string_view name);
     static Vec3 acceleration();
+    // At least one gamepad is connected.
+    static bool gamepadConnected();
 };
 
 }  // namespace engine

@@ -513,6 +513,7 @@ bool Input::GetKeyDown(Key k) { return World::current().input().GetKeyDown(k); }
 bool Input::GetKeyUp(Key k) { return World::current().input().GetKeyUp(k); }
 float Input::GetAxis(std::string_view n) { return World::current().input().GetAxis(n); }
 Vec3 Input::acceleration() { return World::current().input().acceleration(); }
+bool Input::gamepadConnected() { return World::current().input().gamepadConnected(); }
 
 int Random::Range(int min, int maxExclusive) {
     return World::current().random().range(min, maxExclusive);

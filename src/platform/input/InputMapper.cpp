@@ -115,6 +115,7 @@ void InputMapper::apply(engine::InputState& s) const {
 
     const float t = tilt();
     s.setAcceleration(engine::Vec3(t, -std::sqrt(std::max(0.f, 1.f - t * t)), 0.f));
+    s.setGamepadConnected(pads_ > 0);
 }
 
 }  // namespace input

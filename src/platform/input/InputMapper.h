@@ -19,6 +19,9 @@
 //                moving the UI focus (ui::UiFocus)
 // The strongest of the keyboard and the gamepad wins on each axis.
 //
+// Connected gamepads (engine::Input::gamepadConnected): the backend reports
+// how many are plugged in; the game names the gamepad's buttons while one is.
+//
 // Accelerometer (engine::Input::acceleration), for the tilt steering mode: a
 // phone held in landscape, x is the sideways tilt (-1 full left .. +1 full
 // right), |a| = 1, at rest (0, -1, 0). Fed from the first of: the left stick
@@ -66,6 +69,9 @@ public:
     // Stick values -1..1 (y up is +), triggers 0..1.
     void padAxis(PadAxis a, float value);
     void padDisconnected();
+    // How many gamepads are plugged in (the backend's count).
+    void setPadsConnected(int count) { pads_ = count > 0 ? count : 0; }
+    int padsConnected() const { return pads_; }
     // Pointer x across the window, 0 (left edge) .. 1 (right edge).
     void mouseMoved(float x01);
     void setMouseTilt(bool on) { mouseTilt_ = on; }
@@ -73,7 +79,7 @@ public:
 
     bool keyDown(DeviceKey k) const { return keys_[idx(k)]; }
 
-    // Writes keys, axes and the accelerometer.
+    // Writes keys, axes, the accelerometer and whether a gamepad is connected.
     void apply(engine::InputState& state) const;
 
     // The sideways tilt the accelerometer reports, -1..1.
@@ -89,6 +95,7 @@ private:
     std::array<float, static_cast<size_t>(PadAxis::Count)> axes_{};
     float mouseX_ = 0.5f;
     bool mouseTilt_ = false;
+    int pads_ = 0;
 };
 
 // The engine key a keyboard key sets (Count for keys the game has none for).

@@ -179,3 +179,23 @@ TEST(InputMapper, KeysHaveTheirEdgesAcrossFrames) {
 }
 
 }  // namespace
+
+TEST(InputMapper, TellsTheGameWhileAGamepadIsConnected) {
+    InputMapper m;
+    engine::InputState s;
+    m.apply(s);
+    EXPECT_FALSE(s.gamepadConnected());
+    m.setPadsConnected(2);
+    m.apply(s);
+    EXPECT_TRUE(s.gamepadConnected());
+    m.setPadsConnected(1);  // one of two pulled out
+    m.padDisconnected();
+    m.apply(s);
+    EXPECT_TRUE(s.gamepadConnected());
+    m.setPadsConnected(0);
+    m.apply(s);
+    EXPECT_FALSE(s.gamepadConnected());
+    m.setPadsConnected(-1);  // a miscount is none
+    m.apply(s);
+    EXPECT_FALSE(s.gamepadConnected());
+}
