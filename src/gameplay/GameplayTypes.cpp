@@ -3,8 +3,10 @@
 #include "engine/Registry.h"
 #include "gameplay/AdStandIn.h"
 #include "gameplay/CheckPoint.h"
+#include "gameplay/FireworksShow.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/ResultSequence.h"
+#include "gameplay/RideEffects.h"
 #include "gameplay/SaveManager.h"
 #include "gameplay/Spawner.h"
 
@@ -138,6 +140,44 @@ void registerGameplayTypes(engine::Registry& reg) {
         .op("OnButtonNextLevel", &S::OnButtonNextLevel)
         .op("OnButtonPrevLevel", &S::OnButtonPrevLevel);
     reg.add<SelectSkybox>("SelectSkybox").field("skybox", &SelectSkybox::skybox);
+
+    using R = RideEffects;
+    reg.add<R>("RideEffects")
+        .field("Dust", &R::Dust)
+        .field("Smoke", &R::Smoke)
+        .field("Sparks", &R::Sparks)
+        .field("Trail", &R::Trail)
+        .field("NitroButton", &R::NitroButton)
+        .field("PlayerCamera", &R::PlayerCamera)
+        .field("minLandingImpact", &R::minLandingImpact)
+        .field("dustPerImpact", &R::dustPerImpact)
+        .field("shakePerImpact", &R::shakePerImpact)
+        .field("maxShake", &R::maxShake)
+        .field("shakeSeconds", &R::shakeSeconds)
+        .field("skidSlip", &R::skidSlip)
+        .field("skidDustRate", &R::skidDustRate)
+        .field("exhaustOffset", &R::exhaustOffset)
+        .field("idleSmokeRate", &R::idleSmokeRate)
+        .field("throttleSmokeRate", &R::throttleSmokeRate)
+        .field("railMargin", &R::railMargin)
+        .field("minScrapeSpeed", &R::minScrapeSpeed)
+        .field("sparkRate", &R::sparkRate)
+        .field("trailOffset", &R::trailOffset)
+        .op("findRails", &R::findRails);
+    using F = FireworksShow;
+    reg.add<F>("FireworksShow")
+        .field("Bursts", &F::Bursts)
+        .field("Trails", &F::Trails)
+        .field("colors", &F::colors)
+        .field("interval", &F::interval)
+        .field("distance", &F::distance)
+        .field("width", &F::width)
+        .field("height", &F::height)
+        .field("climbTime", &F::climbTime)
+        .field("burstSize", &F::burstSize)
+        .field("burstSpeed", &F::burstSpeed)
+        .field("frameTheBike", &F::frameTheBike)
+        .field("seed", &F::seed);
 
     reg.add<AdStandIn>("AdStandIn")
         .field("grantVideos", &AdStandIn::grantVideos)
