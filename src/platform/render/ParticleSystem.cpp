@@ -26,11 +26,13 @@ uint64_t nameSeed(const std::string& name) {
 }
 }  // namespace
 
-void ParticleSystem::Awake() {
-    if (!seeded_) {
-        rng_.seed(seed ? static_cast<uint64_t>(seed) : nameSeed(gameObject().name));
-        seeded_ = true;
-    }
+void ParticleSystem::Awake() {}
+
+void ParticleSystem::ensureSeeded() {
+    // At the first draw, so a seed set after the component was made counts.
+    if (seeded_) return;
+    rng_.seed(seed ? static_cast<uint64_t>(seed) : nameSeed(gameObject().name));
+    seeded_ = true;
 }
 
 void ParticleSystem::OnEnable() {
@@ -40,6 +42,7 @@ void ParticleSystem::OnEnable() {
 }
 
 float ParticleSystem::uniform(float a, float b) {
+    ensureSeeded();
     if (b <= a) return a;
     return std::uniform_real_distribution<float>(a, b)(rng_);
 }
@@ -114,15 +117,17 @@ void ParticleSystem::simulate(float dt) {
         pending_ = 0.f;
         return;
     }
+    // The k-th particle owed this frame fell due when the debt carried in
+    // plus rate * t reached k: it left from where the emitter was then and
+    // has aged since.
+    const float owedBefore = pending_;
     pending_ += rate * dt;
     const int n = static_cast<int>(pending_);
     pending_ -= static_cast<float>(n);
     const Vec3 dir = transform().rotation() * direction;
-    for (int i = 0; i < n; ++i) {
-        // Spread over the frame: the k-th of n left the emitter (n - k) / n
-        // of the frame ago, from where the emitter was then, and has aged since.
-        const float f = (static_cast<float>(i) + 1.f) / static_cast<float>(n);
-        spawn(glm::mix(from, pos, f), dir, spread, speed, motion * inheritVelocity, Color{}, 1.f, (1.f - f) * dt);
+    for (int k = 1; k <= n; ++k) {
+        const float due = std::clamp((static_cast<float>(k) - owedBefore) / rate, 0.f, dt);
+        spawn(glm::mix(from, pos, due / dt), dir, spread, speed, motion * inheritVelocity, Color{}, 1.f, dt - due);
     }
 }
 

@@ -97,6 +97,7 @@ private:
                const engine::Vec3& baseVelocity, const engine::Color& tint, float sizeScale, float preAge);
     engine::Vec3 coneDirection(const engine::Vec3& axis, float spreadDeg);
     float uniform(float a, float b);
+    void ensureSeeded();
     void age(Particle& p, float dt) const;
 
     std::vector<Particle> particles_;
