@@ -111,6 +111,7 @@ void FollowCamera::snap() {
     aim_ = lastAimWant_ = t.position + lookOffset;
     fov_ = wantedFov(t.speed);
     clear_ = clearTo(aim_, eye_);
+    pull_ = glm::length(eye_ - aim_) - clear_;
     placed_ = true;
     place(aim_ + (eye_ - aim_) * (clear_ / std::max(glm::length(eye_ - aim_), 1e-6f)));
 }
@@ -146,12 +147,16 @@ void FollowCamera::LateUpdate() {
     fov_ += (wantedFov(t.speed) - fov_) * (1.f - std::exp(-fovDamping * dt));
 
     // Pulled in at once when the course is in the way; back out gently.
+    // What eases is how far in it is pulled, so with nothing in the way it
+    // follows its easing exactly.
     const Vec3 toEye = eye_ - aim_;
     const float full = glm::length(toEye);
-    const float limit = clearTo(aim_, eye_);
-    if (limit < clear_) clear_ = limit;
-    else clear_ += (limit - clear_) * (1.f - std::exp(-clipRecovery * dt));
-    const Vec3 eye = full > 1e-6f ? aim_ + toEye * (std::min(clear_, full) / full) : eye_;
+    const float blocked = full - clearTo(aim_, eye_);
+    if (blocked > pull_) pull_ = blocked;
+    else pull_ += (blocked - pull_) * (1.f - std::exp(-clipRecovery * dt));
+    if (pull_ < 1e-4f) pull_ = 0.f;
+    clear_ = std::max(full - pull_, 0.f);
+    const Vec3 eye = full > 1e-6f ? aim_ + toEye * (clear_ / full) : eye_;
 
     if (shakeLeft_ > 0.f) {
         shakeLeft_ = std::max(0.f, shakeLeft_ - dt);

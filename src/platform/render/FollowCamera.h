@@ -73,7 +73,8 @@ private:
     engine::Vec3 lastWant_{0.f}, lastAimWant_{0.f};
     engine::Vec3 lastTargetPos_{0.f};
     engine::Vec3 heading_{0.f, 0.f, 1.f};
-    float clear_ = 1e9f;
+    float clear_ = 0.f;
+    float pull_ = 0.f;  // metres the course holds it in from where it would be
     float fov_ = 60.f;
     float shakeStrength_ = 0.f, shakeLeft_ = 0.f, shakeLength_ = 0.f;
     double shakeClock_ = 0.0;
