@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "course/CourseBuilder.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "render/InterpolatedPose.h"
@@ -29,21 +30,36 @@ void FireworksShow::OnEnable() {
 
 void FireworksShow::frame() {
     engine::Transform& t = transform();
-    if (frameTheBike)
-        if (auto* v = world().FindObjectOfType<vehicle_kit::VehicleController>()) {
-            engine::GameObject& bike = v->gameObject();
-            const Vec3 p = render::InterpolatedPose::on(bike).position();
-            Vec3 f = bike.transform().forward();
+    if (frameTheFinish) {
+        // Behind the course's finish line looking on along the road; without
+        // one, behind the bike.
+        Vec3 at(0.f), f(0.f);
+        bool found = false;
+        for (auto* c : world().FindObjectsOfType<course::Course>())
+            if (engine::GameObject* fin = c->finish.get()) {
+                at = fin->transform().position();
+                f = fin->transform().forward();
+                found = true;
+                break;
+            }
+        if (!found)
+            if (auto* v = world().FindObjectOfType<vehicle_kit::VehicleController>()) {
+                at = render::InterpolatedPose::on(v->gameObject()).position();
+                f = v->transform().forward();
+                found = true;
+            }
+        if (found) {
             f.y = 0.f;
             f = glm::length(f) > 0.1f ? glm::normalize(f) : Vec3(0, 0, 1);
-            t.setPosition(p - f * 9.f + Vec3(0, 2.5f, 0));
-            t.LookAt(p + f * distance + Vec3(0, height.x * 0.8f, 0));
+            t.setPosition(at - f * 14.f + Vec3(0, 4.f, 0));
+            t.LookAt(at + f * distance + Vec3(0, height.x * 0.55f, 0));
         }
+    }
     Vec3 f = t.forward();
     f.y = 0.f;
     f = glm::length(f) > 0.1f ? glm::normalize(f) : Vec3(0, 0, 1);
     across_ = Vec3(f.z, 0.f, -f.x);
-    ground_ = t.position() + f * distance - Vec3(0, 2.5f, 0);
+    ground_ = t.position() + f * (distance + 14.f) - Vec3(0, 4.f, 0);
 }
 
 void FireworksShow::launch() {

@@ -4,8 +4,9 @@
 // (drawn between the two bounds) from the ground ahead of its camera; each
 // climbs on a spark trail and bursts into a ball of sparks of one colour of
 // `colors` high in the sky in front of the camera. When it is shown it puts
-// its camera behind the bike, looking up the road into the sky where the
-// bursts go (unless `frameTheBike` is off), so the show plays over the finish
+// its camera behind the course's finish line (or the bike, on a course
+// without one), looking on along the road into the sky where the bursts go
+// (unless `frameTheFinish` is off), so the show plays over the finish
 // wherever the course ends.
 #include <random>
 #include <vector>
@@ -27,7 +28,7 @@ public:
     engine::Vec2 climbTime{0.9f, 1.3f}; // seconds a rocket climbs
     int burstSize = 150;
     engine::Vec2 burstSpeed{7.f, 11.f};
-    bool frameTheBike = true;
+    bool frameTheFinish = true;
     int seed = 7;
 
     void Awake() override;

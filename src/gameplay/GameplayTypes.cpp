@@ -176,7 +176,7 @@ void registerGameplayTypes(engine::Registry& reg) {
         .field("climbTime", &F::climbTime)
         .field("burstSize", &F::burstSize)
         .field("burstSpeed", &F::burstSpeed)
-        .field("frameTheBike", &F::frameTheBike)
+        .field("frameTheFinish", &F::frameTheFinish)
         .field("seed", &F::seed);
 
     reg.add<AdStandIn>("AdStandIn")

@@ -39,6 +39,9 @@ void main() {
   } else {
     corner = p + vec3(c * r, 0.0);
   }
+  // Drawn a little towards the eye, so a puff on the ground is not cut
+  // straight across where it meets it.
+  corner -= normalize(p) * min(r * 0.6, max(-p.z - 0.2, 0.0));
   vUv = c;
   vColor = iColor;
   gl_Position = uProj * vec4(corner, 1.0);
