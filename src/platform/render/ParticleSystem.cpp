@@ -26,8 +26,6 @@ uint64_t nameSeed(const std::string& name) {
 }
 }  // namespace
 
-void ParticleSystem::Awake() {}
-
 void ParticleSystem::ensureSeeded() {
     // At the first draw, so a seed set after the component was made counts.
     if (seeded_) return;

@@ -88,7 +88,6 @@ public:
     // calls it with the frame's delta time).
     void simulate(float dt);
 
-    void Awake() override;
     void OnEnable() override;
     void LateUpdate() override;
 
