@@ -151,6 +151,7 @@ void registerGameplayTypes(engine::Registry& reg) {
         .field("PlayerCamera", &R::PlayerCamera)
         .field("minLandingImpact", &R::minLandingImpact)
         .field("dustPerImpact", &R::dustPerImpact)
+        .field("minShakeImpact", &R::minShakeImpact)
         .field("shakePerImpact", &R::shakePerImpact)
         .field("maxShake", &R::maxShake)
         .field("shakeSeconds", &R::shakeSeconds)

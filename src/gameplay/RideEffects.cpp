@@ -132,9 +132,9 @@ void RideEffects::landings(VehicleController& v, const glm::mat4& drawn) {
             dust->EmitAt(perWheel, b);
         }
     }
-    if (PlayerCamera)
-        if (auto* cam = PlayerCamera->GetComponent<render::FollowCamera>())
-            cam->shake(std::min(maxShake, 0.04f + (impact - minLandingImpact) * shakePerImpact), shakeSeconds);
+    if (impact < minShakeImpact || !PlayerCamera) return;
+    if (auto* cam = PlayerCamera->GetComponent<render::FollowCamera>())
+        cam->shake(std::min(maxShake, 0.05f + (impact - minShakeImpact) * shakePerImpact), shakeSeconds);
 }
 
 void RideEffects::skids(VehicleController& v, const glm::mat4& drawn, float dt) {

@@ -3,8 +3,8 @@
 // It finds the spawned bike at start (the scene's vehicle controller) and
 // each frame reads what the bike did:
 //  - a touchdown of at least minLandingImpact m/s throws a ring of dust at
-//    the wheels, more for a harder one, and shakes the riding camera; a softer
-//    one raises nothing;
+//    the wheels, more for a harder one, and from minShakeImpact on it jolts
+//    the riding camera; a softer one raises nothing;
 //  - a tyre sliding faster than skidSlip m/s kicks up dust at its contact;
 //  - the exhaust puffs smoke, more with throttle;
 //  - the bike's hull rubbing a rail of the course (within railMargin of a
@@ -35,7 +35,8 @@ public:
 
     float minLandingImpact = 2.5f;  // m/s into the ground
     float dustPerImpact = 7.f;      // particles per m/s of impact, per wheel
-    float shakePerImpact = 0.03f;   // metres of shake per m/s above the minimum
+    float minShakeImpact = 4.f;     // m/s: harder touchdowns also jolt the camera
+    float shakePerImpact = 0.03f;   // metres of shake per m/s above that
     float maxShake = 0.3f;
     float shakeSeconds = 0.45f;
     float skidSlip = 2.5f;          // m/s of tyre slide

@@ -67,15 +67,16 @@ TEST(RideEffects, AHardLandingThrowsDustAndJoltsTheCameraABumpDoesNot) {
     ASSERT_GE(soft, e.fx->minLandingImpact);
     const uint64_t softDust = e.dust() - before;
     EXPECT_GT(softDust, 0u);
-    EXPECT_GT(e.cam->shakeAmount(), 0.f);
+    EXPECT_EQ(e.cam->shakeAmount() > 0.f, soft >= e.fx->minShakeImpact);
     EXPECT_EQ(e.fx->landingBursts(), bursts + 1);
 
     // Harder: more dust. The puffs rise from the ground round the bike.
     e.r.h.seconds(1.5f);
     before = e.dust();
     e.dropFrom(3.f);
-    EXPECT_GT(e.bike->lastLandingImpact(), soft);
+    EXPECT_GT(e.bike->lastLandingImpact(), std::max(soft, e.fx->minShakeImpact));
     EXPECT_GT(e.dust() - before, softDust);
+    EXPECT_GT(e.cam->shakeAmount(), 0.f);  // a hard one jolts the camera
     for (const render::Particle& p : e.fx->Dust->particles()) EXPECT_LT(glm::distance(p.position, e.at()), 4.f);
     e.r.h.seconds(1.f);
     EXPECT_EQ(e.cam->shakeAmount(), 0.f);  // short
