@@ -132,13 +132,9 @@ void ParticleRenderer::draw(engine::World& world, const glm::mat4& view, const g
 
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const size_t bytes = staging_.size() * sizeof(Instance);
-    if (staging_.size() > capacity_) {
-        capacity_ = std::max(staging_.size(), capacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage: no wait on the previous frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-    }
+    if (staging_.size() > capacity_) capacity_ = std::max(staging_.size(), capacity_ * 2);
+    // New storage each pass (the old is orphaned): no wait on draws still using it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
 
     glUseProgram(program_.id);
