@@ -139,6 +139,10 @@ TEST_F(FollowBody, SmoothAtSpeedWhateverTheFrameTimes) {
     // The drawn bike runs at most one physics step behind the body.
     EXPECT_LE(bike->transform().position().z - pose.position().z, 30.f * 0.02f + 1e-3f);
     EXPECT_GE(bike->transform().position().z - pose.position().z, 0.f);
+    // A respawn is drawn where it put the bike at once, not slid to.
+    body->ResetAt({0, 0, -50}, engine::Quat(1, 0, 0, 0));
+    h.world().step(0.005f);
+    EXPECT_EQ(pose.position(), bike->transform().position());
 }
 
 TEST_F(FollowBody, WidensItsViewWithSpeed) {
