@@ -3,9 +3,11 @@
 #include "engine/Registry.h"
 #include "gameplay/AdStandIn.h"
 #include "gameplay/CheckPoint.h"
+#include "gameplay/FireworksShow.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/KeyHints.h"
 #include "gameplay/ResultSequence.h"
+#include "gameplay/RideEffects.h"
 #include "gameplay/SaveManager.h"
 #include "gameplay/Spawner.h"
 
@@ -143,6 +145,45 @@ void registerGameplayTypes(engine::Registry& reg) {
     reg.add<KeyHints>("KeyHints")
         .field("keyboard", &KeyHints::keyboard)
         .field("gamepad", &KeyHints::gamepad);
+
+    using R = RideEffects;
+    reg.add<R>("RideEffects")
+        .field("Dust", &R::Dust)
+        .field("Smoke", &R::Smoke)
+        .field("Sparks", &R::Sparks)
+        .field("Trail", &R::Trail)
+        .field("NitroButton", &R::NitroButton)
+        .field("PlayerCamera", &R::PlayerCamera)
+        .field("minLandingImpact", &R::minLandingImpact)
+        .field("dustPerImpact", &R::dustPerImpact)
+        .field("minShakeImpact", &R::minShakeImpact)
+        .field("shakePerImpact", &R::shakePerImpact)
+        .field("maxShake", &R::maxShake)
+        .field("shakeSeconds", &R::shakeSeconds)
+        .field("skidSlip", &R::skidSlip)
+        .field("skidDustRate", &R::skidDustRate)
+        .field("exhaustOffset", &R::exhaustOffset)
+        .field("idleSmokeRate", &R::idleSmokeRate)
+        .field("throttleSmokeRate", &R::throttleSmokeRate)
+        .field("railMargin", &R::railMargin)
+        .field("minScrapeSpeed", &R::minScrapeSpeed)
+        .field("sparkRate", &R::sparkRate)
+        .field("trailOffset", &R::trailOffset)
+        .op("findRails", &R::findRails);
+    using F = FireworksShow;
+    reg.add<F>("FireworksShow")
+        .field("Bursts", &F::Bursts)
+        .field("Trails", &F::Trails)
+        .field("colors", &F::colors)
+        .field("interval", &F::interval)
+        .field("distance", &F::distance)
+        .field("width", &F::width)
+        .field("height", &F::height)
+        .field("climbTime", &F::climbTime)
+        .field("burstSize", &F::burstSize)
+        .field("burstSpeed", &F::burstSpeed)
+        .field("frameTheFinish", &F::frameTheFinish)
+        .field("seed", &F::seed);
 
     reg.add<AdStandIn>("AdStandIn")
         .field("grantVideos", &AdStandIn::grantVideos)

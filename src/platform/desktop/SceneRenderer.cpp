@@ -1,5 +1,7 @@
 #include "desktop/SceneRenderer.h"
 
+#include "desktop/ParticleRenderer.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include "render/QualityLevels.h"
 #include "render/Camera.h"
 #include "render/Light.h"
+#include "render/InterpolatedPose.h"
 #include "render/MeshRenderer.h"
 #include "render/RenderSettings.h"
 
@@ -241,7 +244,8 @@ void setCulling(int& current, int winding) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(Textures& textures) : textures_(textures) {
+SceneRenderer::SceneRenderer(Textures& textures)
+    : textures_(textures), particles_(std::make_unique<ParticleRenderer>()) {
     for (int v = 0; v < 8; ++v) {
         const int kind = v / 2;
         const std::string defs = std::string("#version 330 core\n#define SHADOWS ") +
@@ -321,6 +325,8 @@ bool SceneRenderer::makeSceneTarget(int w, int h) {
     sceneH_ = h;
     return true;
 }
+
+bool SceneRenderer::particlesOk() const { return particles_ && particles_->ok(); }
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [k, g] : meshes_) {
@@ -505,13 +511,14 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         float radius;
     };
     std::vector<Item> items;
+    const render::DrawPoses drawPoses(world);
     std::vector<std::pair<engine::Ref<render::MeshRenderer>, bool>> wasVisible;
     for (auto* r : world.FindObjectsOfType<render::MeshRenderer>()) {
         wasVisible.emplace_back(r, r->visible);
         r->visible = false;
         if (!r->isActiveAndEnabled() || !r->mesh.mesh || r->mesh.mesh->indices.empty()) continue;
         const GpuMesh& g = gpuMesh(r->mesh.mesh);
-        const mat4 model = r->transform().localToWorldMatrix();
+        const mat4 model = drawPoses.offsetFor(r->gameObject()) * r->transform().localToWorldMatrix();
         const Vec3 s = r->transform().lossyScale();
         const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
         items.push_back({r, &g, model, Vec3(model * Vec4(g.center, 1.f)), g.radius * maxScale});
@@ -738,6 +745,9 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
+        particles_->draw(world, view, proj, eye);
+        stats.particles += particles_->drawn();
+        current = nullptr;
     }
     lap(stats.blendedMs);
     glDisable(GL_SCISSOR_TEST);

@@ -32,11 +32,14 @@ struct QualityLevel;
 
 namespace desktop {
 
+class ParticleRenderer;
+
 struct SceneStats {
     int cameras = 0;
     int drawn = 0;  // mesh draws in camera passes
     int culled = 0;
     int shadowCasters = 0;
+    int particles = 0;  // particles drawn, over all cameras
     // Milliseconds spent in each pass, when pass timing is on.
     double shadowMs = 0, opaqueMs = 0, skyMs = 0, blendedMs = 0;
 };
@@ -48,7 +51,7 @@ public:
     bool ok() const {
         for (const Program& p : scene_)
             if (!p.id) return false;
-        return shadow_.id && sky_[0].id && sky_[1].id && skyBake_[0].id && skyBake_[1].id;
+        return shadow_.id && particlesOk() && sky_[0].id && sky_[1].id && skyBake_[0].id && skyBake_[1].id;
     }
 
     // Draws into the current framebuffer of the given size in pixels,
@@ -59,6 +62,7 @@ public:
     void timePasses(bool on) { timePasses_ = on; }
 
 private:
+    bool particlesOk() const;
     struct GpuMesh {
         std::shared_ptr<const render::Mesh> mesh;  // kept alive while cached
         GLuint vao = 0, vbo = 0, ebo = 0;
@@ -97,6 +101,7 @@ private:
     std::map<const render::Mesh*, GpuMesh> meshes_;
     uint64_t frames_ = 0;
     bool timePasses_ = false;
+    std::unique_ptr<ParticleRenderer> particles_;
 };
 
 }  // namespace desktop
