@@ -291,11 +291,11 @@ def fork_and_bars(b):
     ]
     fender = b.get("front_fender")
     if fender == "low":
-        slider.append(obj("Fender", arc(WHEEL_R + 0.04, 0.15, -50, 75, 7), mat(b["paint"])))
+        slider.append(obj("Fender", arc(WHEEL_R + 0.04, 0.15, -50, 75, 7), mat("#ffffff", b["costume"])))
     elif fender == "high":
         slider.append(obj("Fender", {"shape": "roundedBox", "size": [0.16, 0.03, 0.55], "radius": 0.012,
                                      "center": [0, 0.24 + (split[1] - axle[1]) * 0.2, 0.1], "rotation": [-8, 0, 0]},
-                          mat(b.get("fender_color", "#f2f2f2"))))
+                          mat("#ffffff", b["costume"])))
     children.append(group("Sliders", [0, 0, 0], slider))
     return group("Fork", body(origin), children)
 
@@ -303,6 +303,7 @@ def fork_and_bars(b):
 def build(n, b):
     paint = b["paint"]
     costume = "costumes/bike%d.png" % n
+    b["costume"] = costume
     parts = []
     # Frame: the painted piece that wears the bike costume.
     fr = b["frame"]
@@ -342,9 +343,12 @@ def build(n, b):
     # Rear fender / tail.
     if "tail" in b:
         t = b["tail"]
-        parts.append(obj("Tail", t["mesh"], mat(t.get("color", paint)), position=body(t["at"]),
+        parts.append(obj("Tail", t["mesh"], mat("#ffffff", costume), position=body(t["at"]),
                          children=[obj("TailLight", {"shape": "ellipsoid", "radii": [0.05, 0.025, 0.02],
                                                      "center": r3(t["light"])}, mat("#e01818"), shadows=False)]))
+    if b.get("rear_fender", True):
+        parts.append(obj("RearFender", arc(WHEEL_R + 0.05, b.get("rear_fender_width", 0.2), -15, -105, 6, 0.014),
+                         mat("#ffffff", costume), position=body([0, WHEEL_Y, -AXLE_Z])))
     for extra in b.get("extras", []):
         parts.append(extra)
     parts.append(fork_and_bars(b))
@@ -359,7 +363,7 @@ def build(n, b):
         "components": physics + [
             {"type": "BikeFrontEnd", "fields": {"fork": "Body/Fork", "sliders": "Body/Fork/Sliders",
                                                 "swingArm": "Body/SwingArm"}},
-            {"type": "RiderPose", "fields": {"rider": "Body/Rider"}},
+            {"type": "RiderPose", "fields": {"rider": "Body/Rider", "frame": "Body/Frame"}},
             {"type": "RiderCrash", "fields": {
                 "rider": "Body/Rider",
                 "parts": ["Body/Rider", "Body/Rider/Head", "Body/Rider/ArmL", "Body/Rider/ForearmL",
@@ -448,7 +452,7 @@ def main():
                         tube([0.16, -0.18, 0.06], [0.2, -0.2, -0.75], 0.042, 0.046),
                         tube([0.16, -0.08, -0.22], [0.2, -0.08, -0.72], 0.042, 0.046)]},
                     "color": "#e0e0e0"},
-        "tyres": (0.06, 0.075), "rims": "wire", "rim_color": "#e6e6e6",
+        "tyres": (0.06, 0.075), "rims": "wire", "rim_color": "#e6e6e6", "rear_fender": False,
         "rider": {"hip": [0, 0.3, -0.3], "pitch": -4, "peg": [0.24, -0.1, 0.3], "knee_out": 0.22},
         "suit_trim": "#3a2415", "helmet": "#111111", "visor": "#303030",
     }

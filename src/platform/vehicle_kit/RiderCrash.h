@@ -23,9 +23,10 @@
 namespace physics {
 class Rigidbody;
 }
+
 namespace vehicle_kit {
+
 class VehicleController;
-}
 
 class RiderCrash : public engine::Component {
 public:
@@ -64,10 +65,12 @@ private:
     };
     void build();
     void solveLinks(float dt);
-    engine::Ref<vehicle_kit::VehicleController> vehicle_;
+    engine::Ref<VehicleController> vehicle_;
     engine::Ref<physics::Rigidbody> bike_;
     std::vector<Part> doll_;
     std::vector<Link> links_;
     bool pending_ = false, crashed_ = false;
     float upsideDown_ = 0.f;
 };
+
+}  // namespace vehicle_kit

@@ -1,4 +1,4 @@
-#include "vehicle/RiderCrash.h"
+#include "vehicle_kit/RiderCrash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +12,14 @@
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 #include "render/MeshRenderer.h"
-#include "vehicle/RiderPose.h"
+#include "vehicle_kit/RiderPose.h"
 #include "vehicle_kit/VehicleController.h"
 
 using engine::GameObject;
 using engine::Quat;
 using engine::Vec3;
+
+namespace vehicle_kit {
 
 namespace {
 
@@ -86,7 +88,7 @@ void copyPictures(const GameObject& from, const GameObject& part, GameObject& to
 }  // namespace
 
 void RiderCrash::Start() {
-    vehicle_ = gameObject().GetComponent<vehicle_kit::VehicleController>();
+    vehicle_ = gameObject().GetComponent<VehicleController>();
     bike_ = gameObject().GetComponent<physics::Rigidbody>();
 }
 
@@ -107,7 +109,7 @@ void RiderCrash::Crash() {
 void RiderCrash::Update() {
     if (pending_) build();
     // Lying upside down off its wheels, slow: the rider comes off.
-    vehicle_kit::VehicleController* v = vehicle_.get();
+    VehicleController* v = vehicle_.get();
     if (crashed() || !v || !v->isActiveAndEnabled()) {
         upsideDown_ = 0.f;
         return;
@@ -251,3 +253,5 @@ void RiderCrash::Restore() {
     if (RiderPose* pose = gameObject().GetComponent<RiderPose>()) pose->Settle();
     spdlog::info("rider back on the bike");
 }
+
+}  // namespace vehicle_kit

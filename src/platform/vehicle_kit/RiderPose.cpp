@@ -1,4 +1,4 @@
-#include "vehicle/RiderPose.h"
+#include "vehicle_kit/RiderPose.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,19 +9,33 @@
 
 using engine::Vec3;
 
+namespace vehicle_kit {
+
 namespace {
-// Limbs wear the suit when their own texture is a suit too.
+// A piece follows a costume when its own texture is one of that kind.
 bool isSuit(const std::string& texture) { return texture.rfind("costumes/rider", 0) == 0; }
+bool isPaint(const std::string& texture) { return texture.rfind("costumes/bike", 0) == 0; }
+
+void follow(const engine::Ref<render::MeshRenderer>& lead, std::vector<engine::Ref<render::MeshRenderer>>& pieces) {
+    if (!lead) return;
+    const std::string& t = lead->material.mainTexture;
+    for (auto& r : pieces)
+        if (r && r->material.mainTexture != t) r->material.mainTexture = t;
+}
 }  // namespace
 
 void RiderPose::Start() {
-    vehicle_ = gameObject().GetComponent<vehicle_kit::VehicleController>();
+    vehicle_ = gameObject().GetComponent<VehicleController>();
+    if (frame) paint_ = frame->GetComponent<render::MeshRenderer>();
+    if (rider) suit_ = rider->GetComponent<render::MeshRenderer>();
+    for (render::MeshRenderer* r : gameObject().GetComponentsInChildren<render::MeshRenderer>(true)) {
+        if (r == suit_.get() || r == paint_.get()) continue;
+        if (suit_ && isSuit(r->material.mainTexture)) limbs_.push_back(r);
+        if (paint_ && isPaint(r->material.mainTexture)) panels_.push_back(r);
+    }
     if (!rider) return;
     restPos_ = rider->transform().localPosition();
     restRot_ = rider->transform().localRotation();
-    suit_ = rider->GetComponent<render::MeshRenderer>();
-    for (render::MeshRenderer* r : rider->GetComponentsInChildren<render::MeshRenderer>(true))
-        if (r != suit_.get() && isSuit(r->material.mainTexture)) limbs_.push_back(r);
 }
 
 void RiderPose::Settle() {
@@ -32,18 +46,16 @@ void RiderPose::Settle() {
     }
 }
 
-void RiderPose::dressLimbs() {
-    if (!suit_) return;
-    const std::string& t = suit_->material.mainTexture;
-    for (auto& r : limbs_)
-        if (r && r->material.mainTexture != t) r->material.mainTexture = t;
+void RiderPose::dress() {
+    follow(suit_, limbs_);
+    follow(paint_, panels_);
 }
 
 void RiderPose::LateUpdate() {
-    dressLimbs();
+    dress();
     if (!rider) return;
     float leanTo = 0.f, shiftTo = 0.f, pitchTo = 0.f, crouchTo = 0.f;
-    if (vehicle_kit::VehicleController* v = vehicle_.get(); v && v->isActiveAndEnabled()) {
+    if (VehicleController* v = vehicle_.get(); v && v->isActiveAndEnabled()) {
         const float throttle = std::clamp(v->throttleInput, 0.f, 1.f);
         const float brake = std::clamp(v->brakeInput, 0.f, 1.f);
         leanTo = v->leanAngle() * leanShare;
@@ -65,3 +77,5 @@ void RiderPose::LateUpdate() {
     rider->transform().setLocalRotation(glm::angleAxis(-glm::radians(lean_), Vec3(0, 0, 1)) *
                                         glm::angleAxis(glm::radians(pitch_), Vec3(1, 0, 0)) * restRot_);
 }
+
+}  // namespace vehicle_kit

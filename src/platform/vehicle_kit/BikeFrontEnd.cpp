@@ -1,4 +1,4 @@
-#include "vehicle/BikeFrontEnd.h"
+#include "vehicle_kit/BikeFrontEnd.h"
 
 #include <cmath>
 
@@ -8,8 +8,10 @@
 using engine::Quat;
 using engine::Vec3;
 
+namespace vehicle_kit {
+
 void BikeFrontEnd::Start() {
-    vehicle_ = gameObject().GetComponent<vehicle_kit::VehicleController>();
+    vehicle_ = gameObject().GetComponent<VehicleController>();
     if (fork) {
         forkRest_ = fork->transform().localRotation();
         forkRestPos_ = fork->transform().localPosition();
@@ -24,7 +26,7 @@ void BikeFrontEnd::Start() {
 }
 
 void BikeFrontEnd::LateUpdate() {
-    vehicle_kit::VehicleController* v = vehicle_.get();
+    VehicleController* v = vehicle_.get();
     if (!v || !v->isActiveAndEnabled()) return;
     engine::GameObject* body = v->leanBody.get();
     // The body picture leans about its own origin; the wheels are the
@@ -51,3 +53,5 @@ void BikeFrontEnd::LateUpdate() {
         t.setLocalRotation(lean * t.localRotation());
     }
 }
+
+}  // namespace vehicle_kit

@@ -2,8 +2,10 @@
 // The rider's body language on the bike: leans into turns beyond the bike's
 // own lean (the controller's leanAngle), slides forward and tucks on the
 // throttle, sits back on the brake, and tucks down in the air; every change
-// eases in, so the rider never snaps. Also dresses the limbs in the suit the
-// torso wears (the costume goes on "Body/Rider"'s renderer only).
+// eases in, so the rider never snaps. Also carries the costume over: the
+// costume goes on the torso's and the frame's renderers ("Body/Rider",
+// "Body/Frame"), and the limbs and the other painted pieces (those whose own
+// texture is a suit or a bike paint) follow them.
 #include <vector>
 
 #include "engine/Component.h"
@@ -11,13 +13,15 @@
 #include "engine/Object.h"
 #include "render/MeshRenderer.h"
 
+
 namespace vehicle_kit {
+
 class VehicleController;
-}
 
 class RiderPose : public engine::Component {
 public:
     engine::Ref<engine::GameObject> rider;  // the rider's root (the hips), a child of the leaning body
+    engine::Ref<engine::GameObject> frame;  // the bike's painted frame
     float leanShare = 0.35f;     // extra lean, as a share of the bike's lean
     float throttleShift = 0.07f; // metres forward at full throttle
     float brakeShift = 0.1f;     // metres back at full brake
@@ -39,11 +43,13 @@ public:
     void LateUpdate() override;
 
 private:
-    void dressLimbs();
-    engine::Ref<vehicle_kit::VehicleController> vehicle_;
+    void dress();
+    engine::Ref<VehicleController> vehicle_;
     engine::Vec3 restPos_{0.f};
     engine::Quat restRot_{1, 0, 0, 0};
     float lean_ = 0.f, shift_ = 0.f, pitch_ = 0.f, crouch_ = 0.f;
-    engine::Ref<render::MeshRenderer> suit_;
-    std::vector<engine::Ref<render::MeshRenderer>> limbs_;
+    engine::Ref<render::MeshRenderer> suit_, paint_;
+    std::vector<engine::Ref<render::MeshRenderer>> limbs_, panels_;
 };
+
+}  // namespace vehicle_kit

@@ -11,9 +11,10 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+
 namespace vehicle_kit {
+
 class VehicleController;
-}
 
 class BikeFrontEnd : public engine::Component {
 public:
@@ -25,7 +26,9 @@ public:
     void LateUpdate() override;
 
 private:
-    engine::Ref<vehicle_kit::VehicleController> vehicle_;
+    engine::Ref<VehicleController> vehicle_;
     engine::Quat forkRest_{1, 0, 0, 0}, armRest_{1, 0, 0, 0};
     engine::Vec3 forkRestPos_{0.f}, slidersRest_{0.f}, armPivot_{0.f}, rearRest_{0.f};
 };
+
+}  // namespace vehicle_kit
