@@ -67,6 +67,12 @@ def mat(color, texture=None):
     return m
 
 
+def plain_paint(texture):
+    """A costume texture, showing only its plain base colour (for small pieces)."""
+    return {"color": "#ffffff", "mainTexture": texture, "mainTextureScale": [0.2, 0.3],
+            "mainTextureOffset": [0.02, 0.25]}
+
+
 def obj(name, mesh, material, position=None, children=None, rotation=None, shadows=True):
     o = {"name": name}
     if position is not None:
@@ -291,11 +297,11 @@ def fork_and_bars(b):
     ]
     fender = b.get("front_fender")
     if fender == "low":
-        slider.append(obj("Fender", arc(WHEEL_R + 0.04, 0.15, -50, 75, 7), mat("#ffffff", b["costume"])))
+        slider.append(obj("Fender", arc(WHEEL_R + 0.04, 0.15, -50, 75, 7), plain_paint(b["costume"])))
     elif fender == "high":
         slider.append(obj("Fender", {"shape": "roundedBox", "size": [0.16, 0.03, 0.55], "radius": 0.012,
                                      "center": [0, 0.24 + (split[1] - axle[1]) * 0.2, 0.1], "rotation": [-8, 0, 0]},
-                          mat("#ffffff", b["costume"])))
+                          plain_paint(b["costume"])))
     children.append(group("Sliders", [0, 0, 0], slider))
     return group("Fork", body(origin), children)
 
@@ -348,7 +354,7 @@ def build(n, b):
                                                      "center": r3(t["light"])}, mat("#e01818"), shadows=False)]))
     if b.get("rear_fender", True):
         parts.append(obj("RearFender", arc(WHEEL_R + 0.05, b.get("rear_fender_width", 0.2), -15, -105, 6, 0.014),
-                         mat("#ffffff", costume), position=body([0, WHEEL_Y, -AXLE_Z])))
+                         plain_paint(costume), position=body([0, WHEEL_Y, -AXLE_Z])))
     for extra in b.get("extras", []):
         parts.append(extra)
     parts.append(fork_and_bars(b))

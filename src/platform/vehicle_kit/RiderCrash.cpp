@@ -116,13 +116,22 @@ void RiderCrash::Update() {
     }
     const bool lying = transform().up().y < -0.25f && !v->grounded() && v->speed() < upsideDownSpeed;
     upsideDown_ = lying ? upsideDown_ + engine::GameTime::deltaTime() : 0.f;
-    if (upsideDown_ >= upsideDownTime) {
-        spdlog::info("bike upside down for {:.1f} s", upsideDown_);
-        upsideDown_ = 0.f;
-        Crash();
-        build();
-        if (crashedBySelf) crashedBySelf();
-    }
+    if (upsideDown_ >= upsideDownTime) crashBySelf("lying upside down");
+}
+
+void RiderCrash::OnCollisionEnter(const engine::Collision&) {
+    VehicleController* v = vehicle_.get();
+    if (crashed() || !v || !v->isActiveAndEnabled()) return;
+    // Upside down (more than about 100 degrees over) and touching something:
+    // the rider's head and back hit first.
+    if (transform().up().y < -0.17f) crashBySelf("landed upside down");
+}
+
+void RiderCrash::crashBySelf(const char* why) {
+    spdlog::info("crash: the bike {}", why);
+    upsideDown_ = 0.f;
+    Crash();
+    if (crashedBySelf) crashedBySelf();
 }
 
 void RiderCrash::build() {

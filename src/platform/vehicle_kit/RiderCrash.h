@@ -11,8 +11,9 @@
 // the doll and puts the rider back in the riding pose.
 //
 // The crash comes from the run (a fall into the catch volume) or from the
-// bike itself: lying upside down off its wheels for `upsideDownTime`
-// seconds, the rider comes off and `crashedBySelf` tells the run.
+// bike itself: when it hits something while upside down (it lands on its
+// back), or lies upside down off its wheels for `upsideDownTime` seconds,
+// the rider comes off and `crashedBySelf` tells the run.
 #include <functional>
 #include <vector>
 
@@ -52,6 +53,7 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
 
 private:
     struct Part {
@@ -64,6 +66,7 @@ private:
         engine::Vec3 atA{0.f}, atB{0.f};        // the joint in each part's own space
     };
     void build();
+    void crashBySelf(const char* why);
     void solveLinks(float dt);
     engine::Ref<VehicleController> vehicle_;
     engine::Ref<physics::Rigidbody> bike_;
