@@ -69,8 +69,8 @@ def mat(color, texture=None):
 
 def plain_paint(texture):
     """A costume texture, showing only its plain base colour (for small pieces)."""
-    return {"color": "#ffffff", "mainTexture": texture, "mainTextureScale": [0.2, 0.3],
-            "mainTextureOffset": [0.02, 0.25]}
+    return {"color": "#ffffff", "mainTexture": texture, "mainTextureScale": [0.04, 0.04],
+            "mainTextureOffset": [0.05, 0.4]}
 
 
 def obj(name, mesh, material, position=None, children=None, rotation=None, shadows=True):

@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "physics/Collider.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
 #include "render/MeshRenderer.h"
 #include "vehicle_kit/RiderPose.h"
@@ -134,6 +135,23 @@ void RiderCrash::crashBySelf(const char* why) {
     if (crashedBySelf) crashedBySelf();
 }
 
+// Where a part can be: the rider is only a picture, so on its back the bike
+// holds it inside the ground. A part that something solid separates from the
+// bike's centre comes out on the bike's side of it.
+Vec3 RiderCrash::clear(const Vec3& at, float radius) const {
+    physics::Rigidbody* bike = bike_.get();
+    const Vec3 from = bike ? bike->worldCenterOfMass() : transform().position();
+    const Vec3 d = at - from;
+    const float len = glm::length(d);
+    if (len < 1e-4f) return at;
+    physics::RaycastHit hit;
+    physics::RayQuery q;
+    q.mask = physics::kStatic | physics::kKinematic;
+    if (bike) q.ignore = bike->bulletBody();
+    if (!physics::PhysicsWorld::of(world()).Raycast(from, d / len, len + radius, hit, q)) return at;
+    return from + d / len * std::max(0.f, hit.distance - radius);
+}
+
 void RiderCrash::build() {
     pending_ = false;
     crashed_ = true;
@@ -163,7 +181,7 @@ void RiderCrash::build() {
         }
         const Fit& f = fits[i];
         GameObject* go = w.CreateGameObject("Ragdoll" + src->name);
-        go->transform().setPosition(src->transform().position());
+        go->transform().setPosition(clear(src->transform().position(), f.radius));
         go->transform().setRotation(src->transform().rotation());
         copyPictures(*src, *src, *go, partSet, w);
         GameObject* shape = w.CreateGameObject("Shape", &go->transform());
@@ -195,10 +213,13 @@ void RiderCrash::build() {
         for (btRigidBody* b : bodies)
             if (b && b != a) a->setIgnoreCollisionCheck(b, true);
     }
+    Vec3 ahead = transform().forward();
+    ahead.y = 0.f;
+    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : Vec3(0.f);
     for (Part& p : doll_) {
         if (!p.body) continue;
         const Vec3 at = p.object->transform().position();
-        p.body->setVelocity(v0 + glm::cross(w0, at - com) + Vec3(0, toss, 0));
+        p.body->setVelocity(v0 + glm::cross(w0, at - com) + Vec3(0, toss, 0) + ahead * throwForward);
         p.body->setAngularVelocity(w0);
     }
     for (size_t i = 0; i < parts.size() && i < joinedTo.size(); ++i) {

@@ -38,6 +38,7 @@ public:
     float upsideDownTime = 0.6f;   // s
     float upsideDownSpeed = 20.f;  // km/h: a bike faster than this is still sliding, not lying
     float toss = 1.2f;             // m/s upwards on top of the bike's velocity
+    float throwForward = 2.f;      // m/s along the bike's heading (over the bars)
     float jointStiffness = 0.25f;  // share of a joint's gap closed per physics step
     int jointIterations = 6;
 
@@ -67,6 +68,7 @@ private:
     };
     void build();
     void crashBySelf(const char* why);
+    engine::Vec3 clear(const engine::Vec3& at, float radius) const;
     void solveLinks(float dt);
     engine::Ref<VehicleController> vehicle_;
     engine::Ref<physics::Rigidbody> bike_;

@@ -83,6 +83,7 @@ void registerVehicleTypes(engine::Registry& reg) {
         .field("upsideDownTime", &RiderCrash::upsideDownTime)
         .field("upsideDownSpeed", &RiderCrash::upsideDownSpeed)
         .field("toss", &RiderCrash::toss)
+        .field("throwForward", &RiderCrash::throwForward)
         .field("jointStiffness", &RiderCrash::jointStiffness)
         .field("jointIterations", &RiderCrash::jointIterations)
         .op("Crash", &RiderCrash::Crash)
