@@ -6,6 +6,7 @@
 #include "gameplay/ResultSequence.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
+#include "render/MeshRenderer.h"
 #include "vehicle_kit/RiderCrash.h"
 #include "vehicle_kit/VehicleController.h"
 
@@ -27,10 +28,12 @@ engine::GameObject& riderOf(GameManager& gm) {
     return *c.rider.get();
 }
 
-// A fall-off throws the rider: its parts leave the bike and fall; the
-// revival puts the rider back on the bike, sitting as it rode.
+// A fall-off throws the rider: its parts leave the bike and fall, wearing
+// the suit the rider wore; the revival puts the rider back on the bike,
+// sitting as it rode.
 TEST(RiderCrashRun, AFallThrowsTheRiderAndTheRevivalPutsItBack) {
     Ride r;
+    r.h.prefs().SetInt("BikerCostume", 5);
     GameManager& gm = r.start();
     r.h.prefs().SetInt("TotalCash", gm.RevivalDiamondLimit);
     r.h.seconds(1.f);
@@ -42,6 +45,13 @@ TEST(RiderCrashRun, AFallThrowsTheRiderAndTheRevivalPutsItBack) {
     auto doll = crash.ragdoll();
     ASSERT_EQ(doll.size(), 10u);
     EXPECT_FALSE(rider.activeInHierarchy());
+    for (const char* part : {"RagdollRider", "RagdollArmL", "RagdollShinR"}) {
+        engine::GameObject* p = r.h.world().FindByPath(part);
+        ASSERT_NE(p, nullptr) << part;
+        auto pics = p->GetComponentsInChildren<render::MeshRenderer>();
+        ASSERT_FALSE(pics.empty()) << part;
+        EXPECT_EQ(pics[0]->material.mainTexture, "costumes/rider5.png") << part;
+    }
     const float y0 = doll[0]->transform().position().y;
     r.h.seconds(0.8f);
     ASSERT_NE(doll[0] = crash.ragdoll()[0], nullptr);
