@@ -349,7 +349,8 @@ def build(n, b):
     # Rear fender / tail.
     if "tail" in b:
         t = b["tail"]
-        parts.append(obj("Tail", t["mesh"], mat("#ffffff", costume), position=body(t["at"]),
+        parts.append(obj("Tail", t["mesh"], plain_paint(costume) if t.get("plain") else mat("#ffffff", costume),
+                         position=body(t["at"]),
                          children=[obj("TailLight", {"shape": "ellipsoid", "radii": [0.05, 0.025, 0.02],
                                                      "center": r3(t["light"])}, mat("#e01818"), shadows=False)]))
     if b.get("rear_fender", True):
@@ -449,7 +450,7 @@ def main():
                      {"shape": "roundedBox", "size": [0.22, 0.1, 0.2], "radius": 0.04, "center": [0, 0.04, -0.22]}]},
                  "color": "#3a2415"},
         "seat_z": [-0.5, 0.18], "tail_z": -0.62,
-        "tail": {"at": [0, 0.15, -0.66], "light": [0, 0.04, -0.1],
+        "tail": {"at": [0, 0.15, -0.66], "light": [0, 0.04, -0.1], "plain": True,
                  "mesh": arc(WHEEL_R + 0.06, 0.24, -100, 40, 8, 0.016, (0, -0.3, -0.06))},
         "engine": {"at": [0, -0.04, 0.04], "parts": engine_parts(0.3, 0.26, 0.4, "vee"), "color": "#8a8a8a"},
         "exhaust": {"pipe_r": 0.03,
