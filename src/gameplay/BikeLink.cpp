@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
+#include "vehicle_kit/RiderCrash.h"
 #include "vehicle_kit/VehicleController.h"
 
 using vehicle_kit::VehicleController;
@@ -45,5 +46,15 @@ void setInputMode(InputMode mode) {
                                               ? vehicle_kit::MobileInputMode::Tilt
                                               : vehicle_kit::MobileInputMode::Buttons);
 }
+
+void riderOff(engine::Component& v) {
+    if (vehicle_kit::RiderCrash* c = v.gameObject().GetComponent<vehicle_kit::RiderCrash>()) c->Crash();
+}
+
+void riderOn(engine::Component& v) {
+    if (vehicle_kit::RiderCrash* c = v.gameObject().GetComponent<vehicle_kit::RiderCrash>(); c && c->crashed()) c->Restore();
+}
+
+void onRiderCrash(std::function<void()> fn) { vehicle_kit::RiderCrash::crashedBySelf = std::move(fn); }
 
 }  // namespace bikelink

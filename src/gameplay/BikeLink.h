@@ -2,6 +2,8 @@
 // What the run controller does to the player's bike, in one place: find the
 // bike's vehicle controller, freeze and release its body, hold its handbrake,
 // and switch the kit's steering between tilt and on-screen buttons.
+#include <functional>
+
 #include "engine/Component.h"
 #include "engine/World.h"
 
@@ -26,5 +28,10 @@ engine::Component* vehicleInParent(engine::GameObject& go);
 float topSpeed(engine::Component& vehicle);
 void setTopSpeed(engine::Component& vehicle, float kmh);
 void setInputMode(InputMode mode);
+// The rider comes off (the rag-doll) and back on in the riding pose; and who
+// hears of a crash the bike had by itself (lying upside down).
+void riderOff(engine::Component& vehicle);
+void riderOn(engine::Component& vehicle);
+void onRiderCrash(std::function<void()> fn);
 
 }  // namespace bikelink

@@ -42,6 +42,10 @@ void GameManager::Start() {
     if (engine::Component* v = bikelink::findVehicle(world())) {
         PlyScript = v;
         PlayerTransform = &v->gameObject();
+        // A bike lying upside down throws its rider: that is a fall-off too.
+        bikelink::onRiderCrash([] {
+            if (GameManager* gm = _instance.get()) gm->OnButtonFade();
+        });
     } else {
         spdlog::error("GamePlay: no vehicle controller in the scene; the ride cannot start");
     }

@@ -35,6 +35,7 @@ void GameManager::OnButtonFade() {
     }
     fallOffRunning_ = true;
     spdlog::info("fade");
+    if (PlyScript) bikelink::riderOff(*PlyScript);
     StartCoroutine("OnlyFadeIn", OnlyFadeIn());
 }
 
@@ -57,6 +58,7 @@ void GameManager::UpdatePlayerPosition() {
     if (!PlyScript) return;
     bikelink::setFrozen(*PlyScript, true);
     bikelink::placeAt(*PlyScript, TempPlayerPosition, TempPlayerRotation);
+    bikelink::riderOn(*PlyScript);
     followBike();
 }
 

@@ -1,5 +1,9 @@
 #include "render/MeshRenderer.h"
 
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render::MeshShape& out,
                                                  LoadContext& ctx) {
     if (!j.is_object() || !j.contains("shape") || !j["shape"].is_string())
@@ -13,6 +17,14 @@ void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render
         if (f <= 0.f) ctx.fail("must be above 0");
         return f;
     };
+    auto count = [&](const char* key, int def, int lo, int hi) {
+        if (!j.contains(key)) return def;
+        JsonScope s(ctx, key);
+        int n = def;
+        FieldCodec<int>::read(j[key], n, ctx);
+        if (n < lo || n > hi) ctx.fail("must be from " + std::to_string(lo) + " to " + std::to_string(hi));
+        return n;
+    };
     auto vec = [&](const char* key, Vec3 def) {
         if (!j.contains(key)) return def;
         JsonScope s(ctx, key);
@@ -20,17 +32,99 @@ void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render
         FieldCodec<Vec3>::read(j[key], v, ctx);
         return v;
     };
+    auto positive = [&](const char* key, Vec3 def) {
+        const Vec3 v = vec(key, def);
+        if (v.x <= 0.f || v.y <= 0.f || v.z <= 0.f) {
+            JsonScope s(ctx, key);
+            ctx.fail("every entry must be above 0");
+        }
+        return v;
+    };
+    auto fail = [&](const char* key, const std::string& why) {
+        JsonScope s(ctx, key);
+        ctx.fail(why);
+    };
+    const int segments = count("segments", 0, 3, 128);
+    auto seg = [&](int def) { return segments > 0 ? segments : def; };
+
     if (shape == "box")
         out.mesh = render::Mesh::box(vec("size", Vec3(1)));
     else if (shape == "sphere")
-        out.mesh = render::Mesh::sphere(num("radius", 0.5f));
+        out.mesh = render::Mesh::sphere(num("radius", 0.5f), seg(16), std::max(3, seg(16) * 3 / 4));
     else if (shape == "cylinder")
-        out.mesh = render::Mesh::cylinder(num("radius", 0.5f), num("height", 1.f));
+        out.mesh = render::Mesh::cylinder(num("radius", 0.5f), num("height", 1.f), seg(16));
     else if (shape == "wedge") {
         const Vec3 s = vec("size", Vec3(1));
         out.mesh = render::Mesh::wedge(s.x, s.y, s.z);
+    } else if (shape == "torus") {
+        const float r = num("radius", 0.5f), t = num("tube", 0.1f);
+        if (t >= r) fail("tube", "must be less than radius");
+        out.mesh = render::Mesh::torus(r, t, seg(32), count("sides", 12, 3, 64));
+    } else if (shape == "rim") {
+        const float r = num("radius", 0.3f), hub = num("hub", 0.06f);
+        if (hub >= r) fail("hub", "must be less than radius");
+        out.mesh = render::Mesh::rim(r, num("width", 0.08f), hub, count("spokes", 0, 0, 64), seg(32));
+    } else if (shape == "capsule") {
+        const float r = num("radius", 0.5f), h = num("height", 2.f);
+        if (h < 2.f * r) fail("height", "must be at least twice the radius");
+        out.mesh = render::Mesh::capsule(r, h, seg(16));
+    } else if (shape == "tube") {
+        const Vec3 from = vec("from", Vec3(0, -0.5f, 0)), to = vec("to", Vec3(0, 0.5f, 0));
+        const float r0 = num("radius", 0.05f), r1 = num("radius2", r0);
+        if (glm::length(to - from) < 1e-5f) fail("to", "must differ from 'from'");
+        out.mesh = render::Mesh::tube(from, to, r0, r1, seg(16));
+    } else if (shape == "ellipsoid") {
+        out.mesh = render::Mesh::ellipsoid(positive("radii", Vec3(0.5f)), seg(20), std::max(3, seg(20) * 2 / 3));
+    } else if (shape == "roundedBox") {
+        const Vec3 size = positive("size", Vec3(1));
+        float r = 0.1f;
+        if (j.contains("radius")) {
+            JsonScope s(ctx, "radius");
+            FieldCodec<float>::read(j["radius"], r, ctx);
+            if (r < 0.f) ctx.fail("must be 0 or more");
+            if (r > 0.5f * std::min({size.x, size.y, size.z}) + 1e-6f) ctx.fail("must be at most half the smallest side");
+        } else {
+            r = std::min(r, 0.5f * std::min({size.x, size.y, size.z}));
+        }
+        out.mesh = render::Mesh::roundedBox(size, r, count("steps", 4, 1, 16));
+    } else if (shape == "lathe") {
+        if (!j.contains("profile")) ctx.fail("a lathe needs a \"profile\" of [radius, y] points");
+        JsonScope s(ctx, "profile");
+        const nlohmann::json& p = j["profile"];
+        if (!p.is_array() || p.size() < 2) ctx.fail("expected at least two [radius, y] points");
+        if (p.size() > 256) ctx.fail("at most 256 points");
+        std::vector<Vec2> pts;
+        for (size_t i = 0; i < p.size(); ++i) {
+            JsonScope e(ctx, i);
+            Vec2 v(0.f);
+            FieldCodec<Vec2>::read(p[i], v, ctx);
+            if (v.x < 0.f) ctx.fail("radius must be 0 or more");
+            pts.push_back(v);
+        }
+        out.mesh = render::Mesh::lathe(pts, seg(24));
+    } else if (shape == "group") {
+        if (!j.contains("parts")) ctx.fail("a group needs \"parts\": a list of shapes");
+        JsonScope s(ctx, "parts");
+        const nlohmann::json& parts = j["parts"];
+        if (!parts.is_array() || parts.empty()) ctx.fail("expected a list of shapes");
+        auto merged = std::make_shared<render::Mesh>();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            JsonScope e(ctx, i);
+            render::MeshShape part;
+            read(parts[i], part, ctx);
+            merged->append(*part.mesh);
+        }
+        out.mesh = merged;
     } else {
-        JsonScope s(ctx, "shape");
-        ctx.fail("unknown shape '" + shape + "'");
+        fail("shape", "unknown shape '" + shape + "'");
+    }
+    // Any shape may be moved ("center") and turned ("rotation", Euler degrees)
+    // inside its object, so one object can carry an off-centre piece or a
+    // group of pieces.
+    if (j.contains("center") || j.contains("rotation")) {
+        const Vec3 c = vec("center", Vec3(0)), r = vec("rotation", Vec3(0));
+        auto moved = std::make_shared<render::Mesh>();
+        moved->append(*out.mesh, glm::translate(glm::mat4(1.f), c) * glm::mat4_cast(engine::quatFromEuler(r)));
+        out.mesh = moved;
     }
 }

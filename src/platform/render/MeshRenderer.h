@@ -1,7 +1,14 @@
 #pragma once
 // Draws a mesh with a material at its object's transform. In scene data the
 // mesh is a shape: {"shape": "box", "size": [x, y, z]}, "sphere" (radius),
-// "cylinder" (radius, height) or "wedge" (size: width, height, length).
+// "cylinder" (radius, height), "wedge" (size: width, height, length), and the
+// smooth ones: "torus" (radius, tube, sides), "rim" (radius, width, hub,
+// spokes: 0 for a disc), "capsule" (radius, height), "tube" (from, to,
+// radius, radius2 at `to`), "ellipsoid" (radii), "roundedBox" (size,
+// radius, steps) and "lathe" (profile: [[radius, y], ...] turned about Y; a
+// repeated point makes a sharp edge). Round shapes take "segments". A
+// "group" merges its "parts" (shapes) into one mesh; any shape may carry
+// "center" and "rotation" (Euler degrees) to sit off its object's origin.
 #include <memory>
 
 #include "engine/Component.h"

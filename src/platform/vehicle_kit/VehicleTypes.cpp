@@ -1,6 +1,9 @@
 #include "vehicle_kit/VehicleTypes.h"
 
 #include "engine/Registry.h"
+#include "vehicle_kit/BikeFrontEnd.h"
+#include "vehicle_kit/RiderCrash.h"
+#include "vehicle_kit/RiderPose.h"
 #include "vehicle_kit/VehicleController.h"
 
 namespace vehicle_kit {
@@ -56,6 +59,36 @@ void registerVehicleTypes(engine::Registry& reg) {
         .op("HandbrakePress", &V::HandbrakePress)
         .op("HandbrakeRelease", &V::HandbrakeRelease)
         .op("DriftStep", &V::DriftStep);
+    // The bike's moving pictures and its rider: the fork, swing arm and
+    // wheel lean; the rider's pose; the rider's rag-doll on a crash.
+    reg.add<BikeFrontEnd>("BikeFrontEnd")
+        .field("fork", &BikeFrontEnd::fork)
+        .field("sliders", &BikeFrontEnd::sliders)
+        .field("swingArm", &BikeFrontEnd::swingArm);
+    reg.add<RiderPose>("RiderPose")
+        .field("rider", &RiderPose::rider)
+        .field("frame", &RiderPose::frame)
+        .field("leanShare", &RiderPose::leanShare)
+        .field("throttleShift", &RiderPose::throttleShift)
+        .field("brakeShift", &RiderPose::brakeShift)
+        .field("throttleTuck", &RiderPose::throttleTuck)
+        .field("brakeSitUp", &RiderPose::brakeSitUp)
+        .field("airTuck", &RiderPose::airTuck)
+        .field("airCrouch", &RiderPose::airCrouch)
+        .field("response", &RiderPose::response);
+    reg.add<RiderCrash>("RiderCrash")
+        .field("rider", &RiderCrash::rider)
+        .field("parts", &RiderCrash::parts)
+        .field("joinedTo", &RiderCrash::joinedTo)
+        .field("riderMass", &RiderCrash::riderMass)
+        .field("upsideDownTime", &RiderCrash::upsideDownTime)
+        .field("upsideDownSpeed", &RiderCrash::upsideDownSpeed)
+        .field("toss", &RiderCrash::toss)
+        .field("throwForward", &RiderCrash::throwForward)
+        .field("jointStiffness", &RiderCrash::jointStiffness)
+        .field("jointIterations", &RiderCrash::jointIterations)
+        .op("Crash", &RiderCrash::Crash)
+        .op("Restore", &RiderCrash::Restore);
 }
 
 }  // namespace vehicle_kit
