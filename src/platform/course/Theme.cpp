@@ -167,8 +167,9 @@ void readTheme(Reader& r, const json& j, Theme& t) {
     }
     if (j.contains("seed")) {
         engine::JsonScope s(r.ctx(), "seed");
-        if (!j["seed"].is_number_unsigned()) r.ctx().fail("expected a whole number");
-        t.seed = j["seed"].get<uint32_t>();
+        if (!j["seed"].is_number_integer() || j["seed"].get<int64_t>() < 0 || j["seed"].get<int64_t>() > 0xffffffffll)
+            r.ctx().fail("expected a whole number 0 .. 4294967295");
+        t.seed = static_cast<uint32_t>(j["seed"].get<int64_t>());
     }
 }
 

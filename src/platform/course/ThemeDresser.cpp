@@ -220,7 +220,7 @@ bool ThemeDresser::dress(const CourseData* data) {
         const PropShape& shape = propShape(spec.shape);
         render::Material mat;
         if (!spec.materials.empty()) mat = spec.materials[std::min(part, spec.materials.size() - 1)];
-        inst->addChunked(shape.variants[variant][part], mat, spec.castShadows, list, 96.f);
+        inst->addChunked(shape.variants[variant][part], mat, spec.castShadows, list, 200.f);
     }
     props_ = plan.props.size();
 

@@ -172,6 +172,7 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled) {
         p.set("uColor", glm::vec4(m.color.r, m.color.g, m.color.b, m.color.a));
         p.set("uTexScale", m.mainTextureScale);
         p.set("uTexOffset", m.mainTextureOffset);
+        p.set("uEmission", std::clamp(m.GetFloat("_Emission"), 0.f, 1.f));
         const int want = it.gpu->closed ? 1 : 0;
         if (want != cull) {
             cull = want;

@@ -74,6 +74,7 @@ uniform sampler2DShadow uShadow;
 uniform vec3 uLightColor, uFogColor;
 uniform float uFogDensity, uFogEnd;  // fog end: the draw distance, where the fog is whole
 uniform float uShadowTexel;           // 1 / the shadow map's size
+uniform float uEmission;              // the material's "_Emission": share of its colour that glows unlit
 uniform vec3 uVignette;  // strength, 2 / window width, 2 / window height
 out vec4 fragColor;
 VIGNETTE_FN
@@ -100,6 +101,7 @@ void main() {
   float sh = 1.0;
 #endif
   vec3 lit = base.rgb * (vAmbient + uLightColor * (vDiffuse * sh));
+  lit = mix(lit, base.rgb, uEmission);
   // Fog rises with the square of the distance, x^2 / (1 + x^2), and closes
   // over the last fifth before the draw distance, so nothing is cut off there.
   float d2 = dot(vToEye, vToEye);
@@ -698,6 +700,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             prog.set("uColor", Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
             prog.set("uTexScale", m.mainTextureScale);
             prog.set("uTexOffset", m.mainTextureOffset);
+            prog.set("uEmission", std::clamp(m.GetFloat("_Emission"), 0.f, 1.f));
             setCulling(cullMode, it.g->winding);
             if (textured) {
                 glActiveTexture(GL_TEXTURE0);
