@@ -43,9 +43,9 @@ void tri(Mesh& m, Vec3 a, Vec3 b, Vec3 c, float uvScale = 0.25f) {
 
 // A ring-stacked solid: rings[i] = (height, radius) from the bottom up, `sides`
 // around, each vertex pushed out by up to `rough` of its radius (seeded), the
-// top closed. Wound outwards.
+// top closed unless it comes to a point or is hidden (capTop false). Wound outwards.
 MeshPtr lathe(const std::vector<Vec2>& rings, int sides, float rough, uint32_t seed, float uvScale = 0.25f,
-              bool closeBottom = false) {
+              bool closeBottom = false, bool capTop = true) {
     auto m = std::make_shared<Mesh>();
     std::vector<std::vector<Vec3>> pts(rings.size());
     for (size_t r = 0; r < rings.size(); ++r)
@@ -72,8 +72,9 @@ MeshPtr lathe(const std::vector<Vec2>& rings, int sides, float rough, uint32_t s
     for (auto& p : top) tc += p;
     tc /= static_cast<float>(top.size());
     if (rings.back().y > 1e-3f) tc.y += rings.back().y * 0.15f;
-    for (int s = 0; s < sides; ++s)
-        tri(*m, top[static_cast<size_t>(s)], tc, top[static_cast<size_t>((s + 1) % sides)], uvScale);
+    if (capTop && rings.back().y > 1e-3f)
+        for (int s = 0; s < sides; ++s)
+            tri(*m, top[static_cast<size_t>(s)], tc, top[static_cast<size_t>((s + 1) % sides)], uvScale);
     if (closeBottom) {
         const auto& bot = pts.front();
         const Vec3 bc(0.f, rings.front().x, 0.f);
@@ -115,43 +116,50 @@ PropShape rocks(float size, int count, uint32_t seed) {
 
 PropShape pines() {
     PropShape s;
-    for (int v = 0; v < 3; ++v) {
+    for (int v = 0; v < 2; ++v) {
         const uint32_t sd = 40u + static_cast<uint32_t>(v);
-        auto trunk = lathe({{-0.5f, 0.3f}, {3.f, 0.22f}}, 5, 0.f, sd, 1.f);
-        // Crown: three stacked cones, wider at the bottom.
+        auto trunk = lathe({{-0.5f, 0.3f}, {3.f, 0.22f}}, 5, 0.f, sd, 1.f, false, false);
+        // Crown: three stacked cones, wider at the bottom, open underneath
+        // (the lowest one's shade is seen from the road above).
         auto crown = std::make_shared<Mesh>();
         const float base = 1.8f + 0.3f * static_cast<float>(v);
         for (int k = 0; k < 3; ++k) {
             const float y0 = base + static_cast<float>(k) * 2.3f, r = 2.4f - 0.55f * static_cast<float>(k);
-            crown->append(*lathe({{y0, r}, {y0 + 3.4f, 0.f}}, 7, 0.12f, sd * 5u + static_cast<uint32_t>(k), 0.5f, true));
+            crown->append(*lathe({{y0, r}, {y0 + 3.4f, 0.f}}, 6, 0.12f, sd * 5u + static_cast<uint32_t>(k), 0.5f,
+                                 k == 0));
         }
         s.variants.push_back({trunk, crown});
     }
     s.radius = 2.4f;
+    // Far away: one five-sided cone, no trunk.
+    s.farParts = {nullptr, lathe({{1.6f, 2.4f}, {9.5f, 0.f}}, 5, 0.f, 44u, 0.5f)};
+    s.farDistance = 70.f;
     return s;
 }
 
 PropShape trees() {
     PropShape s;
-    for (int v = 0; v < 3; ++v) {
+    for (int v = 0; v < 2; ++v) {
         const uint32_t sd = 60u + static_cast<uint32_t>(v);
-        auto trunk = lathe({{-0.5f, 0.35f}, {3.5f, 0.25f}}, 5, 0.f, sd, 1.f);
+        auto trunk = lathe({{-0.5f, 0.35f}, {3.5f, 0.25f}}, 5, 0.f, sd, 1.f, false, false);
         auto crown = std::make_shared<Mesh>();
         const float r = 2.6f + 0.4f * static_cast<float>(v);
-        crown->append(*lathe({{2.6f, r * 0.5f}, {3.4f, r}, {5.2f, r * 0.95f}, {6.8f, r * 0.45f}}, 8, 0.18f, sd, 0.5f,
+        crown->append(*lathe({{2.6f, r * 0.5f}, {3.4f, r}, {5.2f, r * 0.95f}, {6.8f, r * 0.45f}}, 6, 0.18f, sd, 0.5f,
                              true));
         // A second lump to one side.
-        crown->append(*lathe({{3.6f, r * 0.35f}, {4.4f, r * 0.65f}, {5.6f, r * 0.3f}}, 6, 0.2f, sd + 9u, 0.5f, true),
+        crown->append(*lathe({{3.6f, r * 0.35f}, {4.4f, r * 0.65f}, {5.6f, r * 0.3f}}, 5, 0.2f, sd + 9u, 0.5f),
                       glm::translate(glm::mat4(1.f), Vec3(r * 0.6f, 0.f, r * 0.2f)));
         s.variants.push_back({trunk, crown});
     }
     s.radius = 3.2f;
+    s.farParts = {nullptr, lathe({{2.6f, 1.6f}, {4.2f, 2.9f}, {6.8f, 1.4f}}, 5, 0.1f, 64u, 0.5f)};
+    s.farDistance = 70.f;
     return s;
 }
 
 PropShape cliffs() {
     PropShape s;
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < 3; ++v) {
         const uint32_t sd = 80u + static_cast<uint32_t>(v) * 7u;
         const float w = 10.f + 3.f * static_cast<float>(v);
         std::vector<Vec2> rings = {{-2.f, w * 1.15f}, {8.f, w}, {16.f, w * 0.95f}, {24.f, w * 0.9f},
@@ -201,7 +209,7 @@ PropShape buildings() {
 // A quay: a concrete slab standing in the water with container stacks on it.
 PropShape quays() {
     PropShape s;
-    for (int v = 0; v < 3; ++v) {
+    for (int v = 0; v < 2; ++v) {
         const uint32_t sd = 120u + static_cast<uint32_t>(v);
         auto slab = std::make_shared<Mesh>();
         boxInto(*slab, Vec3(-16.f, -3.f, -30.f), Vec3(16.f, 3.f, 30.f), 0.25f);
@@ -239,8 +247,13 @@ PropShape cranes() {
 }
 
 PropShape make(std::string_view name) {
-    if (name == "rock") return rocks(1.6f, 4, 1u);
-    if (name == "boulder") return rocks(5.f, 3, 7u);
+    if (name == "rock") {
+        PropShape s = rocks(1.6f, 2, 1u);
+        s.farParts = {nullptr};  // pebbles far away are not worth their triangles
+        s.farDistance = 140.f;
+        return s;
+    }
+    if (name == "boulder") return rocks(5.f, 2, 7u);
     if (name == "pine") return pines();
     if (name == "tree") return trees();
     if (name == "cliff") return cliffs();

@@ -14,6 +14,10 @@ namespace course {
 struct PropShape {
     // parts[variant][part]
     std::vector<std::vector<std::shared_ptr<const render::Mesh>>> variants;
+    // Seen from further than farDistance: a plainer mesh per part (null: the
+    // part is not drawn that far away; an empty list: always the full one).
+    std::vector<std::shared_ptr<const render::Mesh>> farParts;
+    float farDistance = 0.f;
     float radius = 1.f;  // footprint, metres at scale 1 (the largest variant's)
     size_t parts() const { return variants.empty() ? 0 : variants.front().size(); }
 };

@@ -1,5 +1,6 @@
 #include "course/ThemeDresser.h"
 
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <spdlog/spdlog.h>
@@ -52,6 +53,33 @@ void dressPieces(GameObject& root, const CourseData& data, const Theme& theme) {
         auto it = p.materialName.empty() ? theme.materials.end() : theme.materials.find(p.materialName);
         if (it == theme.materials.end()) it = theme.materials.find(role(p.kind));
         if (it != theme.materials.end()) r->material = it->second;
+    }
+}
+
+// A course template's pieces by their names: roads and pads, ramps, barriers.
+void dressTemplatePieces(GameObject& root, const Theme& theme) {
+    const std::pair<const char*, const char*> byName[] = {
+        {"Road", "road"}, {"FinishPad", "road"}, {"Ramp", "ramp"}, {"Barrier", "rail"}};
+    for (engine::Transform* t : root.transform().children()) {
+        auto* r = t->gameObject().GetComponent<render::MeshRenderer>();
+        if (!r) continue;
+        for (auto [prefix, role] : byName)
+            if (t->gameObject().name.starts_with(prefix)) {
+                if (auto it = theme.materials.find(role); it != theme.materials.end()) {
+                    // Template shapes carry uv in metres from a corner: one
+                    // tile per road width, centred across a road.
+                    r->material = it->second;
+                    float width = 12.f;
+                    if (r->mesh.mesh && !r->mesh.mesh->positions.empty() && std::string_view(prefix) == "Road") {
+                        float lo = 1e30f, hi = -1e30f;
+                        for (const Vec3& p : r->mesh.mesh->positions) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+                        width = std::max(hi - lo, 1.f);
+                    }
+                    r->material.mainTextureScale *= 1.f / width;
+                    r->material.mainTextureOffset.x += 0.5f;
+                }
+                break;
+            }
     }
 }
 
@@ -124,6 +152,7 @@ void ThemeDresser::OnDestroy() {
 
 bool ThemeDresser::dress(const CourseData* data) {
     if (dressed_) return true;
+    const auto started = std::chrono::steady_clock::now();
     const std::string where = data ? data->file : gameObject().name;
     const std::string path = themePath(theme);
     if (path.empty()) {
@@ -143,7 +172,10 @@ bool ThemeDresser::dress(const CourseData* data) {
     GameObject& root = gameObject();
 
     // Materials, sun, fog and sky.
-    if (data) dressPieces(root, *data, th);
+    if (data)
+        dressPieces(root, *data, th);
+    else
+        dressTemplatePieces(root, th);
     render::Light* sun = nullptr;
     for (auto* l : world().FindObjectsOfType<render::Light>(true))
         if (!sun || (l->isActiveAndEnabled() && !sun->isActiveAndEnabled())) sun = l;
@@ -182,9 +214,16 @@ bool ThemeDresser::dress(const CourseData* data) {
     }
     if (road.empty()) return true;
     float catchBottom = lowest - 18.f;  // where the builder puts its catch volume
-    if (data)
+    if (data) {
         for (const Piece& p : data->pieces)
             if (p.kind == PieceKind::Catch) catchBottom = std::min(catchBottom, p.position.y);
+    } else if (engine::Transform* c = root.transform().Find("CatchVolume")) {
+        if (auto* box = c->gameObject().GetComponent<physics::BoxCollider>()) {
+            const glm::mat4 toRoot = glm::inverse(root.transform().localToWorldMatrix());
+            const Vec3 at(toRoot * Vec4(c->position(), 1.f));
+            catchBottom = std::min(catchBottom, at.y + box->center.y - box->size.y * 0.5f);
+        }
+    }
     const SceneryPlan plan = planScenery(th, road, catchBottom, data ? data->name : root.name);
 
     GameObject* sc = world().CreateGameObject("Scenery", &root.transform());
@@ -196,6 +235,8 @@ bool ThemeDresser::dress(const CourseData* data) {
                                   plan.groundY, th.groundTile);
         g->material = th.ground;
         g->castShadows = false;
+        // Far below the road, where the sun's shadow box seldom reaches.
+        if (!g->material.floats.count("_ReceiveShadows")) g->material.SetFloat("_ReceiveShadows", 0.f);
     }
 
     // Props: one list of transforms per shape variant and part.
@@ -220,7 +261,12 @@ bool ThemeDresser::dress(const CourseData* data) {
         const PropShape& shape = propShape(spec.shape);
         render::Material mat;
         if (!spec.materials.empty()) mat = spec.materials[std::min(part, spec.materials.size() - 1)];
-        inst->addChunked(shape.variants[variant][part], mat, spec.castShadows, list, 200.f);
+        const size_t first = inst->addChunked(shape.variants[variant][part], mat, spec.castShadows, list, 100.f);
+        if (part < shape.farParts.size())
+            for (size_t b = first; b < inst->batches.size(); ++b) {
+                inst->batches[b].farMesh = shape.farParts[part];
+                inst->batches[b].farDistance = shape.farDistance;
+            }
     }
     props_ = plan.props.size();
 
@@ -284,7 +330,9 @@ bool ThemeDresser::dress(const CourseData* data) {
             inst->addChunked(stand[1], th.crowdMaterial, false, sides);
         }
     }
-    spdlog::info("course {}: theme '{}' with {} props in {} batches", where, theme, props_, inst->batches.size());
+    spdlog::info("course {}: theme '{}' with {} props in {} batches, dressed in {:.1f} ms", where, theme, props_,
+                 inst->batches.size(),
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     return true;
 }
 

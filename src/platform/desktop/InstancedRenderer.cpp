@@ -38,11 +38,7 @@ InstancedRenderer::InstancedRenderer(Textures& textures) : textures_(textures) {
 }
 
 InstancedRenderer::~InstancedRenderer() {
-    for (auto& [k, g] : cache_) {
-        glDeleteVertexArrays(1, &g.vao);
-        GLuint bufs[3] = {g.vbo, g.ebo, g.ibo};
-        glDeleteBuffers(3, bufs);
-    }
+    for (auto& [k, g] : cache_) release(g);
     for (const Program& p : scene_)
         if (p.id) glDeleteProgram(p.id);
     if (shadow_.id) glDeleteProgram(shadow_.id);
@@ -54,18 +50,16 @@ bool InstancedRenderer::ok() const {
     return shadow_.id != 0;
 }
 
-const InstancedRenderer::GpuBatch& InstancedRenderer::gpu(const render::InstanceBatch& b) {
-    if (auto it = cache_.find(b.transforms.get()); it != cache_.end() && it->second.mesh == b.mesh) return it->second;
-    if (auto it = cache_.find(b.transforms.get()); it != cache_.end()) {  // same list, another mesh: start again
-        glDeleteVertexArrays(1, &it->second.vao);
-        GLuint bufs[3] = {it->second.vbo, it->second.ebo, it->second.ibo};
-        glDeleteBuffers(3, bufs);
-        cache_.erase(it);
+void InstancedRenderer::release(GpuBatch& g) {
+    for (GpuBatch::Shape* s : {&g.near, &g.far}) {
+        if (s->vao) glDeleteVertexArrays(1, &s->vao);
+        GLuint bufs[2] = {s->vbo, s->ebo};
+        glDeleteBuffers(2, bufs);
     }
-    const render::Mesh& m = *b.mesh;
-    GpuBatch g;
-    g.transforms = b.transforms;
-    g.mesh = b.mesh;
+    glDeleteBuffers(1, &g.ibo);
+}
+
+void InstancedRenderer::upload(GpuBatch::Shape& s, const render::Mesh& m, GLuint instanceBuffer) {
     std::vector<float> v;
     v.reserve(m.positions.size() * 8);
     Vec3 lo(1e30f), hi(-1e30f);
@@ -87,11 +81,11 @@ const InstancedRenderer::GpuBatch& InstancedRenderer::gpu(const render::Instance
         vol += d;
         absVol += std::fabs(d);
     }
-    g.closed = absVol > 0 && vol > 0.98 * absVol;
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    s.closed = absVol > 0 && vol > 0.98 * absVol;
+    glGenVertexArrays(1, &s.vao);
+    glBindVertexArray(s.vao);
+    glGenBuffers(1, &s.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
     const GLsizei stride = 8 * sizeof(float);
     glEnableVertexAttribArray(0);
@@ -100,15 +94,12 @@ const InstancedRenderer::GpuBatch& InstancedRenderer::gpu(const render::Instance
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    glGenBuffers(1, &g.ebo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glGenBuffers(1, &s.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
     // The copies' transforms: a mat4 per instance in four attribute slots.
-    glGenBuffers(1, &g.ibo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.transforms->size() * sizeof(glm::mat4)),
-                 b.transforms->data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     for (GLuint c = 0; c < 4; ++c) {
         glEnableVertexAttribArray(3 + c);
         glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
@@ -116,8 +107,26 @@ const InstancedRenderer::GpuBatch& InstancedRenderer::gpu(const render::Instance
         glVertexAttribDivisor(3 + c, 1);
     }
     glBindVertexArray(0);
-    g.count = static_cast<GLsizei>(m.indices.size());
+    s.count = static_cast<GLsizei>(m.indices.size());
+}
+
+const InstancedRenderer::GpuBatch& InstancedRenderer::gpu(const render::InstanceBatch& b) {
+    if (auto it = cache_.find(b.transforms.get()); it != cache_.end()) {
+        if (it->second.mesh == b.mesh && it->second.farMesh == b.farMesh) return it->second;
+        release(it->second);  // the same list with other meshes: start again
+        cache_.erase(it);
+    }
+    GpuBatch g;
+    g.transforms = b.transforms;
+    g.mesh = b.mesh;
+    g.farMesh = b.farMesh;
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.transforms->size() * sizeof(glm::mat4)),
+                 b.transforms->data(), GL_STATIC_DRAW);
     g.instances = static_cast<GLsizei>(b.transforms->size());
+    upload(g.near, *b.mesh, g.ibo);
+    if (b.farMesh && !b.farMesh->indices.empty()) upload(g.far, *b.farMesh, g.ibo);
     return cache_[b.transforms.get()] = std::move(g);
 }
 
@@ -144,15 +153,20 @@ int InstancedRenderer::drawShadows(const glm::mat4& lightViewProj, const Frustum
     for (const Item& it : items_) {
         if (!it.batch->castShadows || it.batch->material.unlit || !visible(planes, it.center, it.radius)) continue;
         shadow_.set("uMvp", lightViewProj * it.model);
-        glBindVertexArray(it.gpu->vao);
-        glDrawElementsInstanced(GL_TRIANGLES, it.gpu->count, GL_UNSIGNED_INT, nullptr, it.gpu->instances);
+        glBindVertexArray(it.gpu->near.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, it.gpu->near.count, GL_UNSIGNED_INT, nullptr, it.gpu->instances);
         ++n;
     }
     return n;
 }
 
-int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled) {
+int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, const Vec3& eye,
+                            const Frustum* shadowBox) {
     int n = 0;
+    // Near to far, so the depth test spares the hidden pixels of the far ones.
+    std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
+        return glm::length(a.center - eye) - a.radius < glm::length(b.center - eye) - b.radius;
+    });
     lastInstances_ = 0;
     int cull = 2;  // not yet set
     const Program* current = nullptr;
@@ -161,9 +175,14 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled) {
             ++culled;
             continue;
         }
+        const bool far = it.batch->farDistance > 0.f &&
+                         glm::length(it.center - eye) - it.radius > it.batch->farDistance;
+        if (far && !it.gpu->far.vao) continue;  // not drawn that far away
+        const GpuBatch::Shape& shape = far ? it.gpu->far : it.gpu->near;
         const render::Material& m = it.batch->material;
         const bool textured = !m.mainTexture.empty();
-        const Program& p = scene_[static_cast<size_t>((m.unlit ? 2 : variant) * 2 + (textured ? 1 : 0))];
+        const bool shaded = variant != 0 && shadowBox && visible(*shadowBox, it.center, it.radius);
+        const Program& p = scene_[static_cast<size_t>((m.unlit ? 2 : shaded ? variant : 0) * 2 + (textured ? 1 : 0))];
         if (&p != current) {
             glUseProgram(p.id);
             current = &p;
@@ -173,7 +192,7 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled) {
         p.set("uTexScale", m.mainTextureScale);
         p.set("uTexOffset", m.mainTextureOffset);
         p.set("uEmission", std::clamp(m.GetFloat("_Emission"), 0.f, 1.f));
-        const int want = it.gpu->closed ? 1 : 0;
+        const int want = shape.closed ? 1 : 0;
         if (want != cull) {
             cull = want;
             if (want) {
@@ -187,8 +206,8 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures_.get(m.mainTexture).id);
         }
-        glBindVertexArray(it.gpu->vao);
-        glDrawElementsInstanced(GL_TRIANGLES, it.gpu->count, GL_UNSIGNED_INT, nullptr, it.gpu->instances);
+        glBindVertexArray(shape.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, shape.count, GL_UNSIGNED_INT, nullptr, it.gpu->instances);
         lastInstances_ += static_cast<size_t>(it.gpu->instances);
         ++n;
     }
@@ -198,9 +217,7 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled) {
 void InstancedRenderer::evictUnused() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.transforms.use_count() == 1) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            GLuint bufs[3] = {it->second.vbo, it->second.ebo, it->second.ibo};
-            glDeleteBuffers(3, bufs);
+            release(it->second);
             it = cache_.erase(it);
         } else {
             ++it;

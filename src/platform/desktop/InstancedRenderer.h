@@ -51,7 +51,10 @@ public:
     int drawShadows(const glm::mat4& lightViewProj, const Frustum& planes);
     // Into the current camera's view; `variant` is 0 lit, 1 shadowed, 3 filtered.
     // Returns the number of batches drawn and adds the culled ones.
-    int draw(const Frustum& planes, int variant, int& culled);
+    // Batches further than their far distance from `eye` use their far mesh;
+    // only those within the sun's shadow box (`shadowBox`, when `variant`
+    // has shadows) look the shadows up.
+    int draw(const Frustum& planes, int variant, int& culled, const engine::Vec3& eye, const Frustum* shadowBox);
     // Copies drawn in the last draw().
     size_t lastInstances() const { return lastInstances_; }
     void evictUnused();
@@ -59,11 +62,17 @@ public:
 private:
     struct GpuBatch {
         std::shared_ptr<const std::vector<glm::mat4>> transforms;  // kept alive while cached
-        std::shared_ptr<const render::Mesh> mesh;
-        GLuint vao = 0, vbo = 0, ebo = 0, ibo = 0;
-        GLsizei count = 0, instances = 0;
-        bool closed = false;  // wound outwards: back faces can be skipped
+        std::shared_ptr<const render::Mesh> mesh, farMesh;
+        GLuint ibo = 0;  // the copies' transforms
+        GLsizei instances = 0;
+        struct Shape {
+            GLuint vao = 0, vbo = 0, ebo = 0;
+            GLsizei count = 0;
+            bool closed = false;  // wound outwards: back faces can be skipped
+        } near, far;
     };
+    void upload(GpuBatch::Shape& s, const render::Mesh& m, GLuint instanceBuffer);
+    static void release(GpuBatch& g);
     struct Item {
         const render::InstanceBatch* batch;
         const GpuBatch* gpu;

@@ -568,6 +568,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
     const bool shadows = light && light->shadows && quality.shadows && shadowOk_;
     const bool filtered = shadows && quality.shadowFilter;
     mat4 lightVP(1.f);
+    Frustum shadowBox{};
     if (shadows) {
         const render::Camera& main = *cams.front();
         const float extent = 34.f;  // half the side of the square that gets shadows, metres
@@ -581,6 +582,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
                                               std::round(o.y / texel) * texel - o.y, 0.f)) * view;
         lightVP = glm::ortho(-extent, extent, -extent, extent, 1.f, 400.f) * view;
         const auto planes = frustumPlanes(lightVP);
+        shadowBox = planes;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, shadowSize_, shadowSize_);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -690,7 +692,11 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         auto draw = [&](const Item& it) {
             const render::Material& m = it.r->material;
             const bool textured = !m.mainTexture.empty();
-            const Program& prog = scene_[(m.unlit ? 2 : filtered ? 3 : shadows ? 1 : 0) * 2 + (textured ? 1 : 0)];
+            // A material may opt out of receiving shadows ("_ReceiveShadows" 0):
+            // vast surfaces far below the sun's shadow box save the look-ups.
+            const bool receives = !m.floats.count("_ReceiveShadows") || m.GetFloat("_ReceiveShadows") != 0.f;
+            const Program& prog =
+                scene_[(m.unlit ? 2 : !receives ? 0 : filtered ? 3 : shadows ? 1 : 0) * 2 + (textured ? 1 : 0)];
             if (&prog != current) {
                 glUseProgram(prog.id);
                 current = &prog;
@@ -711,6 +717,8 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             it.r->visible = true;
             ++stats.drawn;
         };
+        // Vast surfaces (a theme's ground) go after the scenery standing on them.
+        constexpr float kVast = 400.f;
         for (auto& it : items) {
             if (!sphereVisible(planes, it.center, it.radius)) {
                 ++stats.culled;
@@ -718,15 +726,19 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             }
             if (it.r->material.color.a < 0.999f)
                 blended.push_back(&it);
-            else
+            else if (it.radius < kVast || instanced_.empty())
                 draw(it);
         }
         if (!instanced_.empty()) {
-            stats.drawn += instanced_.draw(planes, filtered ? 3 : shadows ? 1 : 0, stats.culled);
+            stats.drawn += instanced_.draw(planes, filtered ? 3 : shadows ? 1 : 0, stats.culled, eye,
+                                          shadows ? &shadowBox : nullptr);
             current = nullptr;
             cullMode = 2;
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, shadowTex_);
+            for (auto& it : items)
+                if (it.radius >= kVast && it.r->material.color.a >= 0.999f && sphereVisible(planes, it.center, it.radius))
+                    draw(it);
         }
         lap(stats.opaqueMs);
         // The sky goes where nothing was drawn (depth still at the far plane);

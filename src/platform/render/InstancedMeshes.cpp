@@ -35,9 +35,10 @@ size_t InstancedMeshes::instanceCount() const {
     return n;
 }
 
-void InstancedMeshes::addChunked(std::shared_ptr<const Mesh> mesh, const Material& material, bool castShadows,
-                                 const std::vector<glm::mat4>& transforms, float cell) {
-    if (!mesh || transforms.empty()) return;
+size_t InstancedMeshes::addChunked(std::shared_ptr<const Mesh> mesh, const Material& material, bool castShadows,
+                                   const std::vector<glm::mat4>& transforms, float cell) {
+    const size_t first = batches.size();
+    if (!mesh || transforms.empty()) return first;
     const float c = cell > 1.f ? cell : 1.f;
     std::map<std::pair<int, int>, std::vector<glm::mat4>> cells;
     for (const glm::mat4& m : transforms)
@@ -51,6 +52,7 @@ void InstancedMeshes::addChunked(std::shared_ptr<const Mesh> mesh, const Materia
         b.updateBounds();
         batches.push_back(std::move(b));
     }
+    return first;
 }
 
 }  // namespace render

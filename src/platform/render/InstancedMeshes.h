@@ -21,6 +21,11 @@ struct InstanceBatch {
     // Shared so the renderer can keep its copy on the GPU for as long as the
     // batch lives; replace the pointer (not its contents) to change a batch.
     std::shared_ptr<const std::vector<glm::mat4>> transforms;
+    // Far away (beyond `farDistance` from the camera to the batch's bounds)
+    // the copies are drawn with `farMesh` instead, a plainer one, or not at
+    // all when it is null. farDistance 0: always `mesh`.
+    std::shared_ptr<const Mesh> farMesh;
+    float farDistance = 0.f;
     // Box around every copy, in the object's space (see updateBounds).
     engine::Vec3 boundsMin{0.f}, boundsMax{0.f};
 
@@ -36,8 +41,9 @@ public:
     size_t instanceCount() const;
     // Adds copies of one mesh, split into batches of square cells `cell`
     // metres across (by the copies' positions), each with its bounds.
-    void addChunked(std::shared_ptr<const Mesh> mesh, const Material& material, bool castShadows,
-                    const std::vector<glm::mat4>& transforms, float cell = 64.f);
+    // Returns the index of the first batch added.
+    size_t addChunked(std::shared_ptr<const Mesh> mesh, const Material& material, bool castShadows,
+                      const std::vector<glm::mat4>& transforms, float cell = 64.f);
 };
 
 }  // namespace render
