@@ -224,7 +224,7 @@ bool ThemeDresser::dress(const CourseData* data) {
             catchBottom = std::min(catchBottom, at.y + box->center.y - box->size.y * 0.5f);
         }
     }
-    const SceneryPlan plan = planScenery(th, road, catchBottom, data ? data->name : root.name);
+    SceneryPlan plan = planScenery(th, road, catchBottom, data ? data->name : root.name);
 
     GameObject* sc = world().CreateGameObject("Scenery", &root.transform());
     scenery = sc;
@@ -238,6 +238,28 @@ bool ThemeDresser::dress(const CourseData* data) {
         // Far below the road, where the sun's shadow box seldom reaches.
         if (!g->material.floats.count("_ReceiveShadows")) g->material.SetFloat("_ReceiveShadows", 0.f);
     }
+
+    // The finish, whose stands take the place of the lights beside the road there.
+    const GameObject* finish = nullptr;
+    if (data) {
+        for (const Piece& p : data->pieces)
+            if (p.kind == PieceKind::Finish) {
+                engine::Transform* t = root.transform().GetChild(static_cast<int>(p.index));
+                finish = t ? &t->gameObject() : nullptr;
+                break;
+            }
+    } else {
+        for (engine::Transform* t : root.transform().children())
+            if (t->gameObject().name.starts_with("Finish") && t->gameObject().GetComponent<physics::BoxCollider>())
+                finish = &t->gameObject();
+    }
+    const glm::mat4 toRoot = glm::inverse(root.transform().localToWorldMatrix());
+    const Vec3 finishAt = finish ? Vec3(toRoot * Vec4(finish->transform().position(), 1.f)) : Vec3(0.f);
+    if (finish && th.finishStands)
+        std::erase_if(plan.props, [&](const PropPlacement& pl) {
+            return th.props[pl.spec].placement == "road" &&
+                   glm::length(Vec2(pl.position.x - finishAt.x, pl.position.z - finishAt.z)) < 40.f;
+        });
 
     // Props: one list of transforms per shape variant and part.
     auto* inst = sc->AddComponent<render::InstancedMeshes>();
@@ -271,24 +293,8 @@ bool ThemeDresser::dress(const CourseData* data) {
     props_ = plan.props.size();
 
     // The finish: an arch over the line and stands on both sides.
-    const GameObject* finish = nullptr;
-    if (data) {
-        if (const Piece* f = [&]() -> const Piece* {
-                for (const Piece& p : data->pieces)
-                    if (p.kind == PieceKind::Finish) return &p;
-                return nullptr;
-            }()) {
-            engine::Transform* t = root.transform().GetChild(static_cast<int>(f->index));
-            finish = t ? &t->gameObject() : nullptr;
-        }
-    } else {
-        for (engine::Transform* t : root.transform().children())
-            if (t->gameObject().name.starts_with("Finish") && t->gameObject().GetComponent<physics::BoxCollider>())
-                finish = &t->gameObject();
-    }
     if (finish) {
-        const glm::mat4 toRoot = glm::inverse(root.transform().localToWorldMatrix());
-        const Vec3 at(toRoot * Vec4(finish->transform().position(), 1.f));
+        const Vec3 at = finishAt;
         const Vec3 fwd = glm::normalize(Vec3(toRoot * Vec4(finish->transform().forward(), 0.f)) * Vec3(1, 0, 1) +
                                         Vec3(0, 0, 1e-6f));
         const float yaw = glm::degrees(std::atan2(fwd.x, fwd.z));
