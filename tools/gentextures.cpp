@@ -142,33 +142,33 @@ std::vector<Tex> textures() {
                      const bool white = (static_cast<int>(u * 2) + static_cast<int>(v * 2)) % 2 == 0;
                      return white ? Rgb{0.95f, 0.95f, 0.95f} : Rgb{0.05f, 0.05f, 0.06f};
                  }});
-    t.push_back({"sand", 512, 512, [](float u, float v) {
+    t.push_back({"sand", 256, 256, [](float u, float v) {
                      const float ripples = std::sin((v * 14.f + fbm(u, v, 4, 3, 21) * 3.f) * 6.2831853f) * 0.5f + 0.5f;
                      const float g = hash(static_cast<int>(u * 512), static_cast<int>(v * 512), 22);
                      Rgb c = Rgb{0.86f, 0.68f, 0.46f} * (0.85f + 0.12f * ripples + 0.1f * g);
                      return c * (0.85f + 0.25f * fbm(u, v, 3, 3, 23));
                  }});
-    t.push_back({"grass", 512, 512, [](float u, float v) {
+    t.push_back({"grass", 256, 256, [](float u, float v) {
                      const float blades = hash(static_cast<int>(u * 512), static_cast<int>(v * 512), 31);
                      const float patch = fbm(u, v, 4, 4, 32);
                      Rgb c = mix(Rgb{0.25f, 0.42f, 0.14f}, Rgb{0.42f, 0.5f, 0.2f}, patch);
                      c = mix(c, Rgb{0.36f, 0.3f, 0.2f}, smooth(0.62f, 0.8f, fbm(u, v, 6, 3, 33)) * 0.6f);
                      return c * (0.8f + 0.35f * blades);
                  }});
-    t.push_back({"dirt", 512, 512, [](float u, float v) {
+    t.push_back({"dirt", 256, 256, [](float u, float v) {
                      const float g = fbm(u, v, 8, 5, 34);
                      Rgb c = mix(Rgb{0.3f, 0.22f, 0.14f}, Rgb{0.45f, 0.36f, 0.24f}, g);
                      // Needles and leaf litter.
                      c = mix(c, Rgb{0.5f, 0.38f, 0.18f}, smooth(0.7f, 0.75f, hash(static_cast<int>(u * 256), static_cast<int>(v * 256), 35)) * 0.5f);
                      return c;
                  }});
-    t.push_back({"snow", 512, 512, [](float u, float v) {
+    t.push_back({"snow", 256, 256, [](float u, float v) {
                      const float g = fbm(u, v, 8, 5, 41);
                      const float sparkle = hash(static_cast<int>(u * 512), static_cast<int>(v * 512), 42) > 0.995f ? 0.15f : 0.f;
                      Rgb c = mix(Rgb{0.78f, 0.84f, 0.93f}, Rgb{0.96f, 0.97f, 1.f}, g);
                      return c + Rgb{sparkle, sparkle, sparkle};
                  }});
-    t.push_back({"rock", 512, 512, [](float u, float v) {
+    t.push_back({"rock", 256, 256, [](float u, float v) {
                      const float g = fbm(u, v, 6, 5, 51);
                      // Strata: bands down the face.
                      const float strata = std::sin((v * 10.f + g * 2.5f) * 6.2831853f) * 0.5f + 0.5f;
@@ -176,13 +176,13 @@ std::vector<Tex> textures() {
                      Rgb c = Rgb{0.62f, 0.6f, 0.58f} * (0.7f + 0.3f * g + 0.12f * strata);
                      return c * (0.7f + 0.3f * crack);
                  }});
-    t.push_back({"water", 512, 512, [](float u, float v) {
+    t.push_back({"water", 256, 256, [](float u, float v) {
                      const float w1 = fbm(u, v, 8, 4, 61, 0.5f), w2 = fbm(u + 0.37f, v, 16, 3, 62, 0.25f);
                      Rgb c = mix(Rgb{0.05f, 0.2f, 0.3f}, Rgb{0.12f, 0.35f, 0.45f}, w1);
                      c = c + Rgb{0.25f, 0.3f, 0.32f} * smooth(0.72f, 0.85f, w2);
                      return c;
                  }});
-    t.push_back({"concrete", 512, 512, [](float u, float v) {
+    t.push_back({"concrete", 256, 256, [](float u, float v) {
                      const float g = fbm(u, v, 16, 4, 71);
                      const float speck = hash(static_cast<int>(u * 512), static_cast<int>(v * 512), 72);
                      Rgb c = Rgb{0.6f, 0.6f, 0.58f} * (0.82f + 0.2f * g + 0.08f * speck);

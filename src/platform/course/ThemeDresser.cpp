@@ -283,7 +283,10 @@ bool ThemeDresser::dress(const CourseData* data) {
         const PropShape& shape = propShape(spec.shape);
         render::Material mat;
         if (!spec.materials.empty()) mat = spec.materials[std::min(part, spec.materials.size() - 1)];
-        const size_t first = inst->addChunked(shape.variants[variant][part], mat, spec.castShadows, list, 100.f);
+        // Small cells where a plainer far mesh takes over (the choice is made
+        // per batch), big ones for the rest: fewer draws.
+        const float cell = shape.farDistance > 0.f ? 100.f : 250.f;
+        const size_t first = inst->addChunked(shape.variants[variant][part], mat, spec.castShadows, list, cell);
         if (part < shape.farParts.size())
             for (size_t b = first; b < inst->batches.size(); ++b) {
                 inst->batches[b].farMesh = shape.farParts[part];
