@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <functional>
+#include <unordered_map>
 
 #include "course/CourseMeshes.h"
 #include "course/CourseProps.h"
@@ -141,24 +142,57 @@ SceneryPlan planScenery(const Theme& theme, const std::vector<RoadSegment>& road
         return propShape(theme.props[a].shape).radius * theme.props[a].scale.y >
                propShape(theme.props[b].shape).radius * theme.props[b].scale.y;
     });
+    // Each prop is listed in every cell its footprint touches, so a new one
+    // only looks in the cells of its own.
     constexpr float kCell = 16.f;
-    std::map<std::pair<int, int>, std::vector<std::pair<Vec2, float>>> taken;
-    auto key = [&](float x, float z) {
-        return std::make_pair(static_cast<int>(std::floor(x / kCell)), static_cast<int>(std::floor(z / kCell)));
+    std::unordered_map<uint64_t, std::vector<std::pair<Vec2, float>>> taken;
+    auto cellKey = [](int x, int z) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
     };
-    auto free = [&](Vec2 c, float r) {
-        const int reach = static_cast<int>(std::ceil((r + 40.f) / kCell));
-        const auto k = key(c.x, c.y);
-        for (int dx = -reach; dx <= reach; ++dx)
-            for (int dz = -reach; dz <= reach; ++dz) {
-                auto it = taken.find({k.first + dx, k.second + dz});
-                if (it == taken.end()) continue;
-                for (auto& [o, orad] : it->second)
-                    if (glm::length(o - c) < (r + orad) * 0.75f) return false;
-            }
+    auto cells = [&](Vec2 c, float r, const std::function<bool(uint64_t)>& each) {
+        const int x0 = static_cast<int>(std::floor((c.x - r) / kCell)), x1 = static_cast<int>(std::floor((c.x + r) / kCell));
+        const int z0 = static_cast<int>(std::floor((c.y - r) / kCell)), z1 = static_cast<int>(std::floor((c.y + r) / kCell));
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                if (!each(cellKey(x, z))) return false;
         return true;
     };
-    auto take = [&](Vec2 c, float r) { taken[key(c.x, c.y)].emplace_back(c, r); };
+    auto free = [&](Vec2 c, float r) {
+        return cells(c, r * 0.75f, [&](uint64_t k) {
+            auto it = taken.find(k);
+            if (it == taken.end()) return true;
+            for (auto& [o, orad] : it->second)
+                if (glm::length(o - c) < (r + orad) * 0.75f) return false;
+            return true;
+        });
+    };
+    auto take = [&](Vec2 c, float r) {
+        cells(c, r * 0.75f, [&](uint64_t k) {
+            taken[k].emplace_back(c, r);
+            return true;
+        });
+    };
+
+    // The distance to the road on a coarse grid over the whole area: a prop's
+    // distance is at most half a cell's diagonal from its cell's, so only
+    // props near a limit need the exact distance.
+    float reachAll = 0.f;
+    for (const PropSpec& spec : theme.props)
+        reachAll = std::max(reachAll, spec.maxDistance + propShape(spec.shape).radius * spec.scale.y);
+    constexpr float kGrid = 12.f, kSlack = kGrid * 0.7072f;
+    const Vec2 g0(lo.x - reachAll - kGrid, lo.z - reachAll - kGrid);
+    const int gw = static_cast<int>(std::ceil((hi.x - lo.x + 2.f * reachAll) / kGrid)) + 3;
+    const int gh = static_cast<int>(std::ceil((hi.z - lo.z + 2.f * reachAll) / kGrid)) + 3;
+    std::vector<float> grid(static_cast<size_t>(gw) * static_cast<size_t>(gh));
+    for (int z = 0; z < gh; ++z)
+        for (int x = 0; x < gw; ++x)
+            grid[static_cast<size_t>(z) * static_cast<size_t>(gw) + static_cast<size_t>(x)] = distanceToRoad(
+                road, Vec3(g0.x + (static_cast<float>(x) + 0.5f) * kGrid, 0.f, g0.y + (static_cast<float>(z) + 0.5f) * kGrid));
+    auto coarse = [&](Vec2 c) {
+        const int x = std::clamp(static_cast<int>((c.x - g0.x) / kGrid), 0, gw - 1);
+        const int z = std::clamp(static_cast<int>((c.y - g0.y) / kGrid), 0, gh - 1);
+        return grid[static_cast<size_t>(z) * static_cast<size_t>(gw) + static_cast<size_t>(x)];
+    };
 
     for (size_t si : order) {
         const PropSpec& spec = theme.props[si];
@@ -202,7 +236,10 @@ SceneryPlan planScenery(const Theme& theme, const std::vector<RoadSegment>& road
                 const Vec2 c((static_cast<float>(ix) + r.value()) * cell, (static_cast<float>(iz) + r.value()) * cell);
                 const float scale = r.range(spec.scale.x, spec.scale.y);
                 const float rad = shape.radius * scale;
-                const float d = distanceToRoad(road, Vec3(c.x, 0.f, c.y)) - rad;
+                float d = coarse(c) - rad;
+                if (d + kSlack < spec.minDistance || d - kSlack > spec.maxDistance) continue;
+                if (d - kSlack < spec.minDistance || d + kSlack > spec.maxDistance)
+                    d = distanceToRoad(road, Vec3(c.x, 0.f, c.y)) - rad;  // near a limit: exactly
                 if (d < spec.minDistance || d > spec.maxDistance) continue;
                 if (r.value() > 0.1f + 0.9f * smooth01(spec.minDistance, spec.fullDistance, d)) continue;
                 if (!free(c, rad)) continue;
