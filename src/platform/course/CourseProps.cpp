@@ -133,7 +133,7 @@ PropShape pines() {
     s.radius = 2.4f;
     // Far away: one five-sided cone, no trunk.
     s.farParts = {nullptr, lathe({{1.6f, 2.4f}, {9.5f, 0.f}}, 5, 0.f, 44u, 0.5f)};
-    s.farDistance = 70.f;
+    s.farDistance = 50.f;
     return s;
 }
 
@@ -153,7 +153,7 @@ PropShape trees() {
     }
     s.radius = 3.2f;
     s.farParts = {nullptr, lathe({{2.6f, 1.6f}, {4.2f, 2.9f}, {6.8f, 1.4f}}, 5, 0.1f, 64u, 0.5f)};
-    s.farDistance = 70.f;
+    s.farDistance = 50.f;
     return s;
 }
 
@@ -206,30 +206,38 @@ PropShape buildings() {
     return s;
 }
 
+std::shared_ptr<Mesh> quaysSlab() {
+    auto slab = std::make_shared<Mesh>();
+    boxInto(*slab, Vec3(-16.f, -3.f, -30.f), Vec3(16.f, 3.f, 30.f), 0.25f);
+    return slab;
+}
+
 // A quay: a concrete slab standing in the water with container stacks on it.
 PropShape quays() {
     PropShape s;
     for (int v = 0; v < 2; ++v) {
         const uint32_t sd = 120u + static_cast<uint32_t>(v);
-        auto slab = std::make_shared<Mesh>();
-        boxInto(*slab, Vec3(-16.f, -3.f, -30.f), Vec3(16.f, 3.f, 30.f), 0.25f);
+        auto slab = quaysSlab();
         std::shared_ptr<Mesh> cont[3] = {std::make_shared<Mesh>(), std::make_shared<Mesh>(), std::make_shared<Mesh>()};
         int n = 0;
         for (int row = 0; row < 4; ++row)
             for (int col = 0; col < 6; ++col) {
                 const float f = hash01(sd * 101u + static_cast<uint32_t>(row * 7 + col));
                 if (f < 0.25f) continue;
+                // A stack is one box; its texture repeats once per container.
                 const int high = 1 + static_cast<int>(f * 3.f);
-                for (int k = 0; k < high; ++k) {
-                    const float x = -12.f + static_cast<float>(row) * 6.f, z = -22.f + static_cast<float>(col) * 7.f;
-                    const float y = 3.f + static_cast<float>(k) * 2.6f;
-                    boxInto(*cont[(n++) % 3], Vec3(x - 1.22f, y, z - 3.03f), Vec3(x + 1.22f, y + 2.6f, z + 3.03f),
-                            1.f / 2.6f);
-                }
+                const float x = -12.f + static_cast<float>(row) * 6.f, z = -22.f + static_cast<float>(col) * 7.f;
+                boxInto(*cont[(n++) % 3], Vec3(x - 1.22f, 3.f, z - 3.03f),
+                        Vec3(x + 1.22f, 3.f + 2.6f * static_cast<float>(high), z + 3.03f), 1.f / 2.6f);
             }
         s.variants.push_back({slab, cont[0], cont[1], cont[2]});
     }
     s.radius = 34.f;
+    // Far away the slab alone, with one block standing for its stacks.
+    auto block = std::make_shared<Mesh>();
+    boxInto(*block, Vec3(-14.f, 3.f, -25.f), Vec3(4.f, 7.f, 21.f), 1.f / 2.6f);
+    s.farParts = {quaysSlab(), block, nullptr, nullptr};
+    s.farDistance = 160.f;
     return s;
 }
 
