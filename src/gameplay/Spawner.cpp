@@ -6,6 +6,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "course/ThemeDresser.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
@@ -103,6 +104,7 @@ void ChangePlayerInGamePlayTest::Awake() {
         if (course_) {
             course_->SetActive(true);
             courseError_.clear();
+            handThemeSkies();
         } else if (courseError_.empty()) {
             courseError_ = "the course could not be built";
         }
@@ -128,6 +130,14 @@ void ChangePlayerInGamePlayTest::Awake() {
     }
     area_ = measure(*course_, PlayerSpawnPosition ? PlayerSpawnPosition->transform().position()
                                                   : LevelSpawnPosition->transform().position());
+}
+
+void ChangePlayerInGamePlayTest::handThemeSkies() {
+    // The course's theme brings the skies that suit it; the scene's sky
+    // picker chooses among those instead of its own when the scene starts.
+    const auto dressers = course_->GetComponentsInChildren<course::ThemeDresser>(true);
+    if (dressers.empty() || dressers.front()->skies().empty()) return;
+    for (SelectSkybox* pick : world().FindObjectsOfType<SelectSkybox>(true)) pick->skybox = dressers.front()->skies();
 }
 
 void ChangePlayerInGamePlayTest::Start() {

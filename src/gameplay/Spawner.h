@@ -53,6 +53,8 @@ public:
 
 private:
     void ChangeMusicAccordingToLevel();
+    // Gives the scene's SelectSkybox the skies of the built course's theme.
+    void handThemeSkies();
     void RotateSkyBox();
     void restart();
 
@@ -63,7 +65,8 @@ private:
     RideArea area_;
 };
 
-// Gives its scene a random sky when the scene starts.
+// Gives its scene a random sky when the scene starts (the spawner replaces
+// the list with the course theme's skies when the course has a theme).
 class SelectSkybox : public engine::Component {
 public:
     std::vector<render::Material> skybox;

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "course/Theme.h"
+#include "engine/Assets.h"
 #include "gameplay/RideFixture.h"
 #include "gameplay/Spawner.h"
 #include "render/FollowCamera.h"
+#include "render/RenderSettings.h"
+#include "support/ThemedAssets.h"
 #include "vehicle_kit/VehicleController.h"
 
 using ridetest::Ride;
@@ -83,6 +89,55 @@ TEST(Spawner, ACourseNumberOutsideTheListRidesTheFirstCourse) {
         ASSERT_NE(course, nullptr);
         EXPECT_EQ(course->name, first) << stored;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The sky picker chooses among the course theme's skies; a course without a
+// theme keeps the scene's own list.
+TEST(Spawner, TheCourseThemeBringsTheSkiesTheSceneChoosesFrom) {
+    testsupport::ThemedAssets assets("spawner-sky", {{"courses/course1.json", "snow"}, {"courses/course2.json", ""}});
+    struct Picked {
+        render::Material sky;
+        std::vector<render::Material> list, themeSkies;
+    };
+    auto pickedSky = [&](int level, uint64_t seed) {
+        auto o = ridetest::options(seed);
+        o.assetsDir = assets.dir();
+        engine::testing::Harness h(o);
+        h.prefs().SetInt("show_tutorial", 1);
+        h.prefs().SetInt("level_number", level);
+        EXPECT_TRUE(h.loadScene("GamePlay"));
+        h.frames(1);
+        Picked p;
+        p.sky = h.world().system<render::RenderSettings>().skybox;
+        if (auto picks = h.world().FindObjectsOfType<SelectSkybox>(); !picks.empty()) p.list = picks.front()->skybox;
+        std::string err;
+        auto snow = h.world().assets().load<course::Theme>("themes/snow.json", err);
+        EXPECT_NE(snow, nullptr) << err;
+        if (snow) p.themeSkies = snow->skies;
+        return p;
+    };
+    auto among = [](const render::Material& m, const std::vector<render::Material>& list) {
+        for (const auto& s : list)
+            if (s.color == m.color && s.mainTexture == m.mainTexture) return true;
+        return false;
+    };
+    std::set<std::string> seen;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        const Picked p = pickedSky(0, seed);
+        ASSERT_EQ(p.list.size(), p.themeSkies.size());
+        EXPECT_TRUE(among(p.sky, p.themeSkies)) << p.sky.mainTexture;
+        seen.insert(p.sky.mainTexture + std::to_string(p.sky.color.r));
+    }
+    EXPECT_GT(seen.size(), 1u) << "a random pick, not always the first";
+    // The plain course: one of the scene's skies, none of the theme's.
+    const Picked p = pickedSky(1, 3);
+    EXPECT_TRUE(among(p.sky, p.list));
+    EXPECT_FALSE(among(p.sky, p.themeSkies));
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ TEST(RideCostumeScreenshot, ACostumeRepaintsTheBikeAndRiderInThePicture) {
     auto red = [](shots::Rgb c) { return c.r > 120 && c.g < 80 && c.b < 80; };
     auto blue = [](shots::Rgb c) { return c.b > c.r + 60; };
     // The bike's painted rear mudguard under the seat, and the rider's back.
-    const int bike[4] = {314, 237, 327, 257}, rider[4] = {305, 170, 335, 210};
+    const int bike[4] = {313, 255, 328, 285}, rider[4] = {305, 188, 335, 222};
     EXPECT_GT(plain.count(bike[0], bike[1], bike[2], bike[3], red), 30);
     EXPECT_LT(plain.count(bike[0], bike[1], bike[2], bike[3], blue), 5);
     EXPECT_GT(dressed.count(bike[0], bike[1], bike[2], bike[3], blue), 30);

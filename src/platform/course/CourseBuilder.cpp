@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "course/CourseMeshes.h"
+#include "course/ThemeDresser.h"
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/LoadContext.h"
@@ -62,6 +63,17 @@ void addMesh(GameObject& go, std::shared_ptr<const render::Mesh> mesh, const ren
     auto* c = go.AddComponent<physics::MeshCollider>();
     c->mesh = mesh;
     addRenderer(go, std::move(mesh), mat);
+}
+
+// Across the riding surface, for its texture (one tile per width).
+float pieceWidth(const Piece& p) {
+    switch (p.kind) {
+        case PieceKind::Platform: return p.size.x;
+        case PieceKind::Wall: return std::max(p.size.y, 1.f);
+        case PieceKind::Rail: return std::max(p.height, 0.5f);
+        case PieceKind::Anchor: return std::max(p.size.x, 1.f);
+        default: return p.width > 0.f ? p.width : 1.f;
+    }
 }
 
 float profileAt(const std::string& p, float s) {
@@ -214,6 +226,7 @@ engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const Cour
             case PieceKind::Gap: break;
             case PieceKind::Spawn: course->spawn = &go; break;
         }
+        if (mesh && p.kind != PieceKind::BankedTurn) roadUvs(*mesh, pieceWidth(p));
         if (mesh) {
             glm::mat4 m = glm::translate(glm::mat4(1.f), p.position) *
                           glm::mat4_cast(engine::quatFromEuler(p.rotation));
@@ -239,6 +252,13 @@ engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const Cour
         addBox(*c, size, Vec3(0, 5.f, 0), true);
         c->AddComponent<CoursePiece>()->kind = "catch";
         course->catchVolume = c;
+    }
+    if (!data->theme.empty()) {
+        // The theme's look; a theme that cannot be read is logged and the
+        // course keeps its plain one.
+        auto* dresser = root->AddComponent<ThemeDresser>();
+        dresser->theme = data->theme;
+        dresser->dress(data.get());
     }
     world.endConstruction();
     return keep.get();

@@ -314,6 +314,10 @@ std::shared_ptr<CourseData> CourseData::parse(const json& j, const std::string& 
             try {
                 p.material = pj.contains("material") ? readMaterial(pj["material"], named, file)
                                                      : defaultMaterial(p.kind);
+                if (pj.contains("material")) {
+                    p.materialInline = !pj["material"].is_string();
+                    if (pj["material"].is_string()) p.materialName = pj["material"].get<std::string>();
+                }
             } catch (const Bad& e) {
                 throw Bad(e.what(), e.at.empty() ? "material" : "material/" + e.at);
             }

@@ -33,6 +33,11 @@ struct Piece {
     std::string tag;             // empty: the default for its kind
     bool active = true;
     render::Material material;
+    // Where the material came from: the name of an entry of the file's
+    // "materials", or empty (with materialInline: written in the piece; else
+    // the kind's default). A course theme dresses all but inline ones.
+    std::string materialName;
+    bool materialInline = false;
     // Shape parameters (those of its kind; see the README).
     engine::Vec3 size{0.f};   // platform, wall, zone, checkpoint, finish, catch, anchor
     float width = 0.f, length = 0.f, height = 0.f, thickness = 0.5f;

@@ -89,7 +89,31 @@ std::shared_ptr<render::Mesh> bankedTurnMesh(float width, float radius, float an
             right.push_back(outer);
         }
     }
-    return strip(left, right, thickness);
+    auto m = strip(left, right, thickness);
+    // Texture along the curve: u across the road, v along its centre line.
+    for (size_t i = 0; i < m->positions.size(); ++i) {
+        const Vec3 d = m->positions[i] - centre;
+        const float r = std::sqrt(d.x * d.x + d.z * d.z);
+        const float th = std::atan2(d.z, -side * d.x);  // 0 at the entry, growing along the turn
+        const float u = side * (radius - r) / width, v = th * radius / width;
+        m->uvs[i] = std::fabs(m->normals[i].y) > 0.5f ? Vec2(u, v) : Vec2(v, m->positions[i].y / width);
+    }
+    return m;
+}
+
+void roadUvs(render::Mesh& mesh, float width) {
+    const float k = 1.f / std::max(width, 0.01f);
+    mesh.uvs.resize(mesh.positions.size());
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+        const Vec3 p = mesh.positions[i];
+        const Vec3 n = i < mesh.normals.size() ? glm::abs(mesh.normals[i]) : Vec3(0, 1, 0);
+        if (n.y >= n.x && n.y >= n.z)
+            mesh.uvs[i] = Vec2(p.x, p.z) * k;
+        else if (n.x >= n.z)
+            mesh.uvs[i] = Vec2(p.z, p.y) * k;
+        else
+            mesh.uvs[i] = Vec2(p.x, p.y) * k;
+    }
 }
 
 Vec3 bankedTurnExit(float radius, float angleDeg) {

@@ -19,6 +19,11 @@ std::shared_ptr<render::Mesh> slabMesh(float width, float length, float rise, fl
 std::shared_ptr<render::Mesh> bankedTurnMesh(float width, float radius, float angleDeg,
                                              float bankDeg, float thickness, int segments);
 
+// Texture coordinates at the scale of the road: on faces turned up, u runs
+// across (-0.5 .. 0.5 over a road `width` wide and centred on x = 0) and v
+// along (one width per unit); side faces by their length and height.
+void roadUvs(render::Mesh& mesh, float width);
+
 // Where a banked turn ends, and its heading there (yaw, degrees), in its own space.
 engine::Vec3 bankedTurnExit(float radius, float angleDeg);
 

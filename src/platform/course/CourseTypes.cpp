@@ -1,6 +1,7 @@
 #include "course/CourseTypes.h"
 
 #include "course/CourseBuilder.h"
+#include "course/ThemeDresser.h"
 #include "engine/Registry.h"
 
 namespace course {
@@ -15,6 +16,7 @@ void registerCourseTypes(engine::Registry& reg) {
         .field("block", &CourseCheckpoint::block)
         .field("way", &CourseCheckpoint::way);
     reg.add<Course>("Course").field("file", &Course::file);
+    reg.add<ThemeDresser>("ThemeDresser").field("theme", &ThemeDresser::theme);
     reg.add<CourseLoader>("CourseLoader").field("course", &CourseLoader::course);
 }
 

@@ -37,16 +37,25 @@ const char* kSceneVs = R"(
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
 layout(location=2) in vec2 aUv;
+#if INSTANCED
+layout(location=3) in mat4 aInstance;  // one copy's transform (InstancedRenderer)
+#endif
 uniform mat4 uModel, uViewProj, uLightViewProj;
 uniform mat3 uNormalMat;
 uniform vec3 uLightDir, uSkyAmbient, uGroundAmbient, uCameraPos;
 uniform vec2 uTexScale, uTexOffset;
 out vec3 vToEye; out vec2 vUv; out vec3 vAmbient; out float vDiffuse; out vec3 vLight;
 void main() {
+#if INSTANCED
+  mat4 model = uModel * aInstance;
+  vec4 w = model * vec4(aPos, 1.0);
+  vec3 n = normalize(mat3(model) * aNormal);  // copies are turned and scaled, not sheared
+#else
   vec4 w = uModel * vec4(aPos, 1.0);
+  vec3 n = normalize(uNormalMat * aNormal);
+#endif
   vToEye = uCameraPos - w.xyz;
   vUv = aUv * uTexScale + uTexOffset;
-  vec3 n = normalize(uNormalMat * aNormal);
   // The side that faces the viewer is lit (meshes may be wound either way);
   // every corner of a flat face agrees on it.
   if (dot(n, vToEye) < 0.0) n = -n;
@@ -68,6 +77,7 @@ uniform sampler2DShadow uShadow;
 uniform vec3 uLightColor, uFogColor;
 uniform float uFogDensity, uFogEnd;  // fog end: the draw distance, where the fog is whole
 uniform float uShadowTexel;           // 1 / the shadow map's size
+uniform float uEmission;              // the material's "_Emission": share of its colour that glows unlit
 uniform vec3 uVignette;  // strength, 2 / window width, 2 / window height
 out vec4 fragColor;
 VIGNETTE_FN
@@ -94,6 +104,7 @@ void main() {
   float sh = 1.0;
 #endif
   vec3 lit = base.rgb * (vAmbient + uLightColor * (vDiffuse * sh));
+  lit = mix(lit, base.rgb, uEmission);
   // Fog rises with the square of the distance, x^2 / (1 + x^2), and closes
   // over the last fifth before the draw distance, so nothing is cut off there.
   float d2 = dot(vToEye, vToEye);
@@ -206,10 +217,7 @@ std::string withVignette(std::string src) {
     return src;
 }
 
-struct Plane {
-    Vec3 n;
-    float d;
-};
+using Plane = FrustumPlane;
 std::array<Plane, 6> frustumPlanes(const mat4& m) {
     std::array<Plane, 6> p;
     const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
@@ -244,16 +252,20 @@ void setCulling(int& current, int winding) {
 
 }  // namespace
 
+GLuint buildSceneProgram(int v, bool instanced) {
+    const int kind = v / 2;
+    const std::string defs = std::string("#version 330 core\n#define SHADOWS ") +
+                             (kind == 1 || kind == 3 ? "1" : "0") + "\n#define FILTERED " +
+                             (kind == 3 ? "1" : "0") + "\n#define UNLIT " + (kind == 2 ? "1" : "0") +
+                             "\n#define TEXTURED " + (v % 2 ? "1" : "0") + "\n#define INSTANCED " +
+                             (instanced ? "1" : "0") + "\n";
+    return buildProgram(instanced ? "instanced scene" : "scene", (defs + kSceneVs).c_str(),
+                        withVignette(defs + kSceneFs).c_str());
+}
+
 SceneRenderer::SceneRenderer(Textures& textures)
-    : textures_(textures), particles_(std::make_unique<ParticleRenderer>()) {
-    for (int v = 0; v < 8; ++v) {
-        const int kind = v / 2;
-        const std::string defs = std::string("#version 330 core\n#define SHADOWS ") +
-                                 (kind == 1 || kind == 3 ? "1" : "0") + "\n#define FILTERED " +
-                                 (kind == 3 ? "1" : "0") + "\n#define UNLIT " + (kind == 2 ? "1" : "0") +
-                                 "\n#define TEXTURED " + (v % 2 ? "1" : "0") + "\n";
-        scene_[v].id = buildProgram("scene", (defs + kSceneVs).c_str(), withVignette(defs + kSceneFs).c_str());
-    }
+    : textures_(textures), instanced_(textures), particles_(std::make_unique<ParticleRenderer>()) {
+    for (int v = 0; v < 8; ++v) scene_[v].id = buildSceneProgram(v, false);
     shadow_.id = buildProgram("shadow", kShadowVs, kShadowFs);
     for (int v = 0; v < 2; ++v) {
         const std::string defs = std::string("#version 330 core\n#define SOLID ") + (v ? "1" : "0") + "\n";
@@ -484,7 +496,11 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height, fl
 SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height, float vignette,
                                      const render::QualityLevel& quality) {
     SceneStats stats;
-    if (++frames_ % 300 == 0) evictUnused();
+    if (++frames_ % 300 == 0) {
+        evictUnused();
+        instanced_.evictUnused();
+    }
+    instanced_.collect(world);
 
     std::vector<render::Camera*> cams;
     for (auto* c : world.FindObjectsOfType<render::Camera>())
@@ -559,6 +575,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
     const bool shadows = light && light->shadows && quality.shadows && shadowOk_;
     const bool filtered = shadows && quality.shadowFilter;
     mat4 lightVP(1.f);
+    Frustum shadowBox{};
     if (shadows) {
         const render::Camera& main = *cams.front();
         const float extent = 34.f;  // half the side of the square that gets shadows, metres
@@ -572,6 +589,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
                                               std::round(o.y / texel) * texel - o.y, 0.f)) * view;
         lightVP = glm::ortho(-extent, extent, -extent, extent, 1.f, 400.f) * view;
         const auto planes = frustumPlanes(lightVP);
+        shadowBox = planes;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, shadowSize_, shadowSize_);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -590,6 +608,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             glDrawElements(GL_TRIANGLES, it.g->count, GL_UNSIGNED_INT, nullptr);
             ++stats.shadowCasters;
         }
+        stats.shadowCasters += instanced_.drawShadows(lightVP, planes);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
         lap(stats.shadowMs);
@@ -642,23 +661,26 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         // wound either way are lit from the side that is seen; closed meshes
         // skip their hidden side.
         int cullMode = 2;  // unknown: set on first draw
-        for (Program& p : scene_) {
+        auto frameUniforms = [&](const Program& p) {
             glUseProgram(p.id);
             p.set("uViewProj", viewProj);
             p.set("uLightViewProj", lightVP);
             p.set("uLightDir", lightDir);
             p.set("uLightColor", lightColor);
-            p.set("uSkyAmbient", Vec3(0.85f, 0.92f, 1.05f) * ambient * 1.15f);
-            p.set("uGroundAmbient", Vec3(0.55f, 0.5f, 0.45f) * ambient * 0.7f);
+            p.set("uSkyAmbient", rgb(settings.ambientSky) * ambient);
+            p.set("uGroundAmbient", rgb(settings.ambientGround) * ambient);
             p.set("uCameraPos", eye);
-            p.set("uFogColor", horizon);
-            p.set("uFogDensity", 1.f / std::max(cam->farClip * 0.8f, 50.f));
+            p.set("uFogColor", settings.fogColor.a > 0.f ? rgb(settings.fogColor) : horizon);
+            p.set("uFogDensity", 1.f / std::max(settings.fogDistance > 0.f ? settings.fogDistance : cam->farClip * 0.8f, 10.f));
             p.set("uFogEnd", farClip);
             p.set("uShadowTexel", 1.f / static_cast<float>(shadowSize_));
             p.seti("uTex", 0);
             p.seti("uShadow", 1);
             p.set("uVignette", vignetteArgs);
-        }
+        };
+        for (const Program& p : scene_) frameUniforms(p);
+        if (!instanced_.empty())
+            for (const Program& p : instanced_.programs()) frameUniforms(p);
         const Program* current = nullptr;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -677,7 +699,11 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         auto draw = [&](const Item& it) {
             const render::Material& m = it.r->material;
             const bool textured = !m.mainTexture.empty();
-            const Program& prog = scene_[(m.unlit ? 2 : filtered ? 3 : shadows ? 1 : 0) * 2 + (textured ? 1 : 0)];
+            // A material may opt out of receiving shadows ("_ReceiveShadows" 0):
+            // vast surfaces far below the sun's shadow box save the look-ups.
+            const bool receives = !m.floats.count("_ReceiveShadows") || m.GetFloat("_ReceiveShadows") != 0.f;
+            const Program& prog =
+                scene_[(m.unlit ? 2 : !receives ? 0 : filtered ? 3 : shadows ? 1 : 0) * 2 + (textured ? 1 : 0)];
             if (&prog != current) {
                 glUseProgram(prog.id);
                 current = &prog;
@@ -687,6 +713,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             prog.set("uColor", Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
             prog.set("uTexScale", m.mainTextureScale);
             prog.set("uTexOffset", m.mainTextureOffset);
+            prog.set("uEmission", std::clamp(m.GetFloat("_Emission"), 0.f, 1.f));
             setCulling(cullMode, it.g->winding);
             if (textured) {
                 glActiveTexture(GL_TEXTURE0);
@@ -697,6 +724,8 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             it.r->visible = true;
             ++stats.drawn;
         };
+        // Vast surfaces (a theme's ground) go after the scenery standing on them.
+        constexpr float kVast = 400.f;
         for (auto& it : items) {
             if (!sphereVisible(planes, it.center, it.radius)) {
                 ++stats.culled;
@@ -704,8 +733,19 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             }
             if (it.r->material.color.a < 0.999f)
                 blended.push_back(&it);
-            else
+            else if (it.radius < kVast || instanced_.empty())
                 draw(it);
+        }
+        if (!instanced_.empty()) {
+            stats.drawn += instanced_.draw(planes, filtered ? 3 : shadows ? 1 : 0, stats.culled, eye,
+                                          shadows ? &shadowBox : nullptr);
+            current = nullptr;
+            cullMode = 2;
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowTex_);
+            for (auto& it : items)
+                if (it.radius >= kVast && it.r->material.color.a >= 0.999f && sphereVisible(planes, it.center, it.radius))
+                    draw(it);
         }
         lap(stats.opaqueMs);
         // The sky goes where nothing was drawn (depth still at the far plane);

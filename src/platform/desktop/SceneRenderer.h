@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "desktop/GlUtil.h"
+#include "desktop/InstancedRenderer.h"
 #include "desktop/Textures.h"
 #include "engine/Math.h"
 
@@ -51,7 +52,8 @@ public:
     bool ok() const {
         for (const Program& p : scene_)
             if (!p.id) return false;
-        return shadow_.id && particlesOk() && sky_[0].id && sky_[1].id && skyBake_[0].id && skyBake_[1].id;
+        return instanced_.ok() && shadow_.id && particlesOk() && sky_[0].id && sky_[1].id && skyBake_[0].id &&
+               skyBake_[1].id;
     }
 
     // Draws into the current framebuffer of the given size in pixels,
@@ -86,6 +88,7 @@ private:
     bool makeSceneTarget(int w, int h);
 
     Textures& textures_;
+    InstancedRenderer instanced_;  // scenery: many copies of a mesh per draw
     Program scene_[8], shadow_;  // scene: lit, lit with shadows, unlit, lit with filtered shadows; each plain and textured
     Program sky_[2], skyBake_[2];  // sky: from the cube map, clear colour; cube map: drawn, panorama
     GLuint skyVao_ = 0;

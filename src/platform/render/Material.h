@@ -1,6 +1,8 @@
 #pragma once
 // How a surface is drawn: colour, main texture with offset and scale
-// (scrolling arrows move the offset), and named float properties.
+// (scrolling arrows move the offset), and named float properties ("_Emission",
+// 0..1: the share of the colour that shows unlit, for lamps and lit windows;
+// "_ReceiveShadows" 0: the sun's shadows are not looked up on it).
 #include <map>
 #include <string>
 

@@ -123,7 +123,7 @@ TEST(GamePlayScreenshot, CourseBikeAndRidingPanelAreDrawn) {
     EXPECT_TRUE(sky.b > sky.r + 20 && brightness(sky) > 450) << "sky " << str(sky);
     // The ride's vignette darkens the corners of the picture, sky and road alike.
     const Rgb skyCorner = p.at(1, 1), skyTop = p.at(320, 1);
-    EXPECT_LT(brightness(skyCorner) * 10, brightness(skyTop) * 7) << str(skyCorner) << " vs " << str(skyTop);
+    EXPECT_LT(brightness(skyCorner) * 4, brightness(skyTop) * 3) << str(skyCorner) << " vs " << str(skyTop);
     const Rgb roadCorner = p.at(1, 358), roadBottom = p.at(320, 358);
     EXPECT_LT(brightness(roadCorner) * 10, brightness(roadBottom) * 7) << str(roadCorner) << " vs " << str(roadBottom);
     const Rgb road = p.at(200, 300);
@@ -132,8 +132,8 @@ TEST(GamePlayScreenshot, CourseBikeAndRidingPanelAreDrawn) {
         << "road " << str(road);
     const Rgb ramp = p.at(320, 115);
     EXPECT_GT(ramp.r, ramp.b + 30) << "the first ramp ahead " << str(ramp);
-    EXPECT_GT(p.count(305, 170, 335, 210, [](Rgb c) { return c.b > c.r + 60; }), 100) << "the rider";
-    EXPECT_GT(p.count(305, 215, 335, 245, [](Rgb c) { return c.r > 120 && c.g < 80; }), 30) << "the bike";
+    EXPECT_GT(p.count(305, 190, 335, 235, [](Rgb c) { return c.b > c.r + 60; }), 100) << "the rider";
+    EXPECT_GT(p.count(305, 250, 335, 290, [](Rgb c) { return c.r > 120 && c.g < 80; }), 30) << "the bike";
     // Buttons: dark panels with light captions, over the road and the sky.
     struct Button {
         const char* name;

@@ -1,0 +1,228 @@
+#include "desktop/InstancedRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "render/InstancedMeshes.h"
+#include "render/Mesh.h"
+
+namespace desktop {
+
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+// Depth only; the copy's transform comes per instance (locations 3..6).
+const char* kShadowVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+layout(location=3) in mat4 aInstance;
+uniform mat4 uMvp;
+void main() { gl_Position = uMvp * aInstance * vec4(aPos, 1.0); })";
+const char* kShadowFs = R"(#version 330 core
+void main() {})";
+
+bool visible(const Frustum& planes, const Vec3& c, float r) {
+    for (auto& p : planes)
+        if (glm::dot(p.n, c) + p.d < -r) return false;
+    return true;
+}
+
+}  // namespace
+
+InstancedRenderer::InstancedRenderer(Textures& textures) : textures_(textures) {
+    for (int v = 0; v < 8; ++v) scene_[static_cast<size_t>(v)].id = buildSceneProgram(v, true);
+    shadow_.id = buildProgram("instanced shadow", kShadowVs, kShadowFs);
+}
+
+InstancedRenderer::~InstancedRenderer() {
+    for (auto& [k, g] : cache_) release(g);
+    for (const Program& p : scene_)
+        if (p.id) glDeleteProgram(p.id);
+    if (shadow_.id) glDeleteProgram(shadow_.id);
+}
+
+bool InstancedRenderer::ok() const {
+    for (const Program& p : scene_)
+        if (!p.id) return false;
+    return shadow_.id != 0;
+}
+
+void InstancedRenderer::release(GpuBatch& g) {
+    for (GpuBatch::Shape* s : {&g.near, &g.far}) {
+        if (s->vao) glDeleteVertexArrays(1, &s->vao);
+        GLuint bufs[2] = {s->vbo, s->ebo};
+        glDeleteBuffers(2, bufs);
+    }
+    glDeleteBuffers(1, &g.ibo);
+}
+
+void InstancedRenderer::upload(GpuBatch::Shape& s, const render::Mesh& m, GLuint instanceBuffer) {
+    std::vector<float> v;
+    v.reserve(m.positions.size() * 8);
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        const Vec3 p = m.positions[i];
+        const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
+        const engine::Vec2 uv = i < m.uvs.size() ? m.uvs[i] : engine::Vec2(0);
+        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    // A closed mesh wound outwards (signed volume) lets the back faces go.
+    double vol = 0, absVol = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const Vec3 c = (lo + hi) * 0.5f;
+        const Vec3 a = m.positions[m.indices[t]] - c, bb = m.positions[m.indices[t + 1]] - c,
+                   cc = m.positions[m.indices[t + 2]] - c;
+        const double d = glm::dot(a, glm::cross(bb, cc));
+        vol += d;
+        absVol += std::fabs(d);
+    }
+    s.closed = absVol > 0 && vol > 0.98 * absVol;
+    glGenVertexArrays(1, &s.vao);
+    glBindVertexArray(s.vao);
+    glGenBuffers(1, &s.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glGenBuffers(1, &s.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                 m.indices.data(), GL_STATIC_DRAW);
+    // The copies' transforms: a mat4 per instance in four attribute slots.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(3 + c);
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<void*>(c * sizeof(glm::vec4)));
+        glVertexAttribDivisor(3 + c, 1);
+    }
+    glBindVertexArray(0);
+    s.count = static_cast<GLsizei>(m.indices.size());
+}
+
+const InstancedRenderer::GpuBatch& InstancedRenderer::gpu(const render::InstanceBatch& b) {
+    if (auto it = cache_.find(b.transforms.get()); it != cache_.end()) {
+        if (it->second.mesh == b.mesh && it->second.farMesh == b.farMesh) return it->second;
+        release(it->second);  // the same list with other meshes: start again
+        cache_.erase(it);
+    }
+    GpuBatch g;
+    g.transforms = b.transforms;
+    g.mesh = b.mesh;
+    g.farMesh = b.farMesh;
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.transforms->size() * sizeof(glm::mat4)),
+                 b.transforms->data(), GL_STATIC_DRAW);
+    g.instances = static_cast<GLsizei>(b.transforms->size());
+    upload(g.near, *b.mesh, g.ibo);
+    if (b.farMesh && !b.farMesh->indices.empty()) upload(g.far, *b.farMesh, g.ibo);
+    return cache_[b.transforms.get()] = std::move(g);
+}
+
+void InstancedRenderer::collect(engine::World& world) {
+    items_.clear();
+    for (auto* im : world.FindObjectsOfType<render::InstancedMeshes>()) {
+        if (!im->isActiveAndEnabled()) continue;
+        const glm::mat4 model = im->transform().localToWorldMatrix();
+        const Vec3 s = im->transform().lossyScale();
+        const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+        for (const render::InstanceBatch& b : im->batches) {
+            if (!b.mesh || b.mesh->indices.empty() || b.count() == 0) continue;
+            const Vec3 c = (b.boundsMin + b.boundsMax) * 0.5f;
+            items_.push_back({&b, &gpu(b), model, Vec3(model * Vec4(c, 1.f)),
+                              glm::length(b.boundsMax - b.boundsMin) * 0.5f * maxScale});
+        }
+    }
+}
+
+int InstancedRenderer::drawShadows(const glm::mat4& lightViewProj, const Frustum& planes) {
+    int n = 0;
+    glUseProgram(shadow_.id);
+    glDisable(GL_CULL_FACE);
+    for (const Item& it : items_) {
+        if (!it.batch->castShadows || it.batch->material.unlit || !visible(planes, it.center, it.radius)) continue;
+        shadow_.set("uMvp", lightViewProj * it.model);
+        glBindVertexArray(it.gpu->near.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, it.gpu->near.count, GL_UNSIGNED_INT, nullptr, it.gpu->instances);
+        ++n;
+    }
+    return n;
+}
+
+int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, const Vec3& eye,
+                            const Frustum* shadowBox) {
+    int n = 0;
+    // Near to far, so the depth test spares the hidden pixels of the far ones.
+    std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
+        return glm::length(a.center - eye) - a.radius < glm::length(b.center - eye) - b.radius;
+    });
+    lastInstances_ = 0;
+    int cull = 2;  // not yet set
+    const Program* current = nullptr;
+    for (const Item& it : items_) {
+        if (!visible(planes, it.center, it.radius)) {
+            ++culled;
+            continue;
+        }
+        const bool far = it.batch->farDistance > 0.f &&
+                         glm::length(it.center - eye) - it.radius > it.batch->farDistance;
+        if (far && !it.gpu->far.vao) continue;  // not drawn that far away
+        const GpuBatch::Shape& shape = far ? it.gpu->far : it.gpu->near;
+        const render::Material& m = it.batch->material;
+        const bool textured = !m.mainTexture.empty();
+        const bool shaded = variant != 0 && shadowBox && visible(*shadowBox, it.center, it.radius);
+        const Program& p = scene_[static_cast<size_t>((m.unlit ? 2 : shaded ? variant : 0) * 2 + (textured ? 1 : 0))];
+        if (&p != current) {
+            glUseProgram(p.id);
+            current = &p;
+        }
+        p.set("uModel", it.model);
+        p.set("uColor", glm::vec4(m.color.r, m.color.g, m.color.b, m.color.a));
+        p.set("uTexScale", m.mainTextureScale);
+        p.set("uTexOffset", m.mainTextureOffset);
+        p.set("uEmission", std::clamp(m.GetFloat("_Emission"), 0.f, 1.f));
+        const int want = shape.closed ? 1 : 0;
+        if (want != cull) {
+            cull = want;
+            if (want) {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+        }
+        if (textured) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, textures_.get(m.mainTexture).id);
+        }
+        glBindVertexArray(shape.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, shape.count, GL_UNSIGNED_INT, nullptr, it.gpu->instances);
+        lastInstances_ += static_cast<size_t>(it.gpu->instances);
+        ++n;
+    }
+    return n;
+}
+
+void InstancedRenderer::evictUnused() {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.transforms.use_count() == 1) {
+            release(it->second);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace desktop
