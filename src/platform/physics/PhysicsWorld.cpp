@@ -1,5 +1,6 @@
 #include "physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <algorithm>
 #include <spdlog/spdlog.h>
 
@@ -22,6 +23,7 @@ constexpr int kRayTrigger = 64;
 
 constexpr int kUserBody = 1;
 constexpr int kUserCollider = 2;
+constexpr int kUserStaticMesh = 3;
 
 constexpr int kStaticMask = kDynamic | kCharacter | kRay | kRayTrigger;
 constexpr int kTriggerMask = kDynamic | kKinematic | kCharacter | kRayTrigger;
@@ -43,6 +45,34 @@ bool samePose(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
 
 }  // namespace
 
+// The merged static mesh: the triangles of every collider that joined, in
+// world space, in one BVH, and for each triangle the collider it came from.
+struct PhysicsWorld::StaticMesh {
+    std::vector<Collider*> members;    // in join order; null where one left
+    std::vector<float> verts;          // x, y, z per vertex
+    std::vector<int> tris;             // three vertex indices per triangle
+    std::vector<Collider*> owner;      // per triangle
+    std::unique_ptr<btTriangleIndexVertexArray> arrays;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    bool dirty = false;
+
+    Collider* at(int triangle) const {
+        return triangle >= 0 && triangle < static_cast<int>(owner.size()) ? owner[static_cast<size_t>(triangle)]
+                                                                        : nullptr;
+    }
+};
+
+size_t PhysicsWorld::mergedColliders() const {
+    return staticMesh_ ? static_cast<size_t>(std::count_if(staticMesh_->members.begin(), staticMesh_->members.end(),
+                                                           [](Collider* c) { return c != nullptr; }))
+                       : 0;
+}
+
+size_t PhysicsWorld::mergedTriangles() const { return staticMesh_ ? staticMesh_->owner.size() : 0; }
+
+int PhysicsWorld::bulletObjects() const { return world_->getNumCollisionObjects(); }
+
 const std::string& RaycastHit::tag() const {
     static const std::string none;
     return collider ? collider->tag() : none;
@@ -55,7 +85,8 @@ PhysicsWorld::PhysicsWorld(engine::World& w)
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())) {
+                                                       solver_.get(), config_.get())),
+      staticMesh_(std::make_unique<StaticMesh>()) {
     world_->setGravity(toBt(gravity_));
     // Only moving objects need their bounds refreshed every step.
     world_->setForceUpdateAllAabbs(false);
@@ -174,6 +205,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& rb) {
 // ----------------------------------------------------------- Bullet objects
 
 void PhysicsWorld::releaseCollider(Collider& c) {
+    if (c.merged_) leaveStaticMesh(c);
     if (Rigidbody* rb = c.body_; rb && !c.object_) {
         std::erase(rb->colliders_, &c);
         if (rb->compound_ && c.shape_) rb->compound_->removeChildShape(c.shape_.get());
@@ -218,6 +250,69 @@ void PhysicsWorld::sync() {
         for (auto& r : batch)
             if (Rigidbody* rb = r.get(); rb && rb->inWorld_ && rb->dirty_) rebuildBody(*rb);
     }
+    if (staticMesh_->dirty) rebuildStaticMesh();
+}
+
+// ------------------------------------------------------ merged static mesh
+
+void PhysicsWorld::joinStaticMesh(Collider& c) {
+    c.merged_ = true;
+    staticMesh_->members.push_back(&c);
+    staticMesh_->dirty = true;
+}
+
+void PhysicsWorld::leaveStaticMesh(Collider& c) {
+    c.merged_ = false;
+    StaticMesh& m = *staticMesh_;
+    for (Collider*& member : m.members)
+        if (member == &c) member = nullptr;
+    // Its triangles stay until the rebuild (at the next sync, never inside a
+    // step) but no longer name it.
+    for (Collider*& o : m.owner)
+        if (o == &c) o = nullptr;
+    m.dirty = true;
+}
+
+void PhysicsWorld::rebuildStaticMesh() {
+    StaticMesh& m = *staticMesh_;
+    m.dirty = false;
+    if (m.object) {
+        world_->removeCollisionObject(m.object.get());
+        m.object.reset();
+    }
+    m.shape.reset();
+    m.arrays.reset();
+    std::erase(m.members, nullptr);
+    m.verts.clear();
+    m.tris.clear();
+    m.owner.clear();
+    std::vector<Vec3> verts;
+    std::vector<uint32_t> tris;
+    for (Collider* c : m.members) {
+        verts.clear();
+        tris.clear();
+        c->staticTriangles(c->transform().lossyScale(), verts, tris);
+        const btTransform pose = colliderPose(*c);
+        const int base = static_cast<int>(m.verts.size() / 3);
+        for (const Vec3& v : verts) {
+            const btVector3 w = pose(toBt(v));
+            m.verts.insert(m.verts.end(), {float(w.x()), float(w.y()), float(w.z())});
+        }
+        for (uint32_t i : tris) m.tris.push_back(base + static_cast<int>(i));
+        m.owner.insert(m.owner.end(), tris.size() / 3, c);
+    }
+    if (m.owner.empty()) return;
+    m.arrays = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(m.owner.size()), m.tris.data(), 3 * static_cast<int>(sizeof(int)),
+        static_cast<int>(m.verts.size() / 3), m.verts.data(), 3 * static_cast<int>(sizeof(float)));
+    m.shape = std::make_unique<btBvhTriangleMeshShape>(m.arrays.get(), true);
+    m.object = std::make_unique<btCollisionObject>();
+    m.object->setCollisionShape(m.shape.get());
+    m.object->setUserPointer(&m);
+    m.object->setUserIndex(kUserStaticMesh);
+    m.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    m.object->setActivationState(ISLAND_SLEEPING);
+    world_->addCollisionObject(m.object.get(), kStatic, kStaticMask);
 }
 
 void PhysicsWorld::buildCollider(Collider& c) {
@@ -228,6 +323,14 @@ void PhysicsWorld::buildCollider(Collider& c) {
 
     const Vec3 scale = c.transform().lossyScale();
     const bool solidStatic = !owner && !c.isTrigger && !c.followsTransform();
+    if (solidStatic && c.mergeStatic) {
+        std::vector<Vec3> verts;
+        std::vector<uint32_t> tris;
+        if (c.staticTriangles(scale, verts, tris)) {
+            joinStaticMesh(c);
+            return;
+        }
+    }
     c.shape_ = solidStatic ? c.makeStaticShape(scale) : c.makeShape(scale);
     if (!c.shape_) {
         spdlog::warn("collider on '{}' has no shape; ignored", c.gameObject().path());
@@ -437,6 +540,7 @@ void PhysicsWorld::postStep() {
 Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) const {
     if (!o) return nullptr;
     if (o->getUserIndex() == kUserCollider) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() == kUserStaticMesh) return static_cast<const StaticMesh*>(o->getUserPointer())->at(childIndex);
     if (o->getUserIndex() == kUserBody) {
         auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
         if (rb->colliders_.empty()) return nullptr;
@@ -584,7 +688,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     if (glm::dot(hit.normal, dir) > 0.f) hit.normal = -hit.normal;  // faces the ray
     hit.distance = float(cb.m_closestHitFraction) * dist;
     hit.object = cb.m_collisionObject;
-    const int child = cb.m_collisionObject->getUserIndex() == kUserBody ? cb.childIndex : -1;
+    const int kind = cb.m_collisionObject->getUserIndex();
+    const int child = kind == kUserBody || kind == kUserStaticMesh ? cb.childIndex : -1;
     hit.collider = colliderOf(cb.m_collisionObject, child);
     hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
     if (hit.collider && hit.collider->isTrigger) hit.rigidbody = nullptr;
@@ -596,9 +701,15 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ign)
         : ClosestConvexResultCallback(from, to), ignore(ign) {}
     const btCollisionObject* ignore;
+    int triangle = -1;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (ignore && proxy->m_clientObject == ignore) return false;
         return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const btScalar f = ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return f;
     }
 };
 }  // namespace
@@ -618,7 +729,8 @@ bool PhysicsWorld::Sweep(const btConvexShape& shape, const Vec3& from, const Vec
     hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
     hit.distance = float(cb.m_closestHitFraction) * dist;
     hit.object = cb.m_hitCollisionObject;
-    hit.collider = colliderOf(cb.m_hitCollisionObject, -1);
+    const bool merged = cb.m_hitCollisionObject->getUserIndex() == kUserStaticMesh;
+    hit.collider = colliderOf(cb.m_hitCollisionObject, merged ? cb.triangle : -1);
     hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
     return true;
 }
