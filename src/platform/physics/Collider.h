@@ -50,6 +50,8 @@ public:
     physics::Rigidbody* attachedRigidbody() const { return body_; }
     const std::string& tag() const;
     uint64_t id() const { return id_; }
+    // In the world as part of the merged static mesh.
+    bool merged() const { return merged_; }
 
     // Rebuilds the shape from the current fields (call after changing them
     // while the collider is in the world).
