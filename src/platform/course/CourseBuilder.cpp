@@ -1,5 +1,6 @@
 #include "course/CourseBuilder.h"
 
+#include <chrono>
 #include <glm/gtc/matrix_transform.hpp>
 #include <regex>
 #include <unordered_set>
@@ -125,6 +126,7 @@ engine::GameObject* BuildCourse(engine::World& world, const std::string& path,
 
 engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const CourseData> data,
                                 engine::Transform* parent, std::string& error) {
+    const auto started = std::chrono::steady_clock::now();
     // The objects and the pieces' own components, through the scene loader.
     engine::Template t;
     t.file = data->file;
@@ -263,6 +265,8 @@ engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const Cour
         course->catchVolume = c;
     }
     world.endConstruction();
+    spdlog::info("course: '{}' ({} pieces) built in {:.2f} ms", data->name, data->pieces.size(),
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     return keep.get();
 }
 

@@ -25,6 +25,12 @@ constexpr int kUserBody = 1;
 constexpr int kUserCollider = 2;
 constexpr int kUserStaticMesh = 3;
 
+// Broadphase rebuild after a batch of resting objects: how many make a batch,
+// and after how many steps they have all moved into Bullet's tree for
+// resting objects (its stage count, plus one).
+constexpr size_t kOptimizeAfter = 16;
+constexpr int kStagesToSettle = btDbvtBroadphase::STAGECOUNT + 1;
+
 constexpr int kStaticMask = kDynamic | kCharacter | kRay | kRayTrigger;
 constexpr int kTriggerMask = kDynamic | kKinematic | kCharacter | kRayTrigger;
 constexpr int kDynamicMask = kStatic | kDynamic | kKinematic | kTrigger | kCharacter | kRay | kRayTrigger;
@@ -36,6 +42,27 @@ btTransform colliderPose(const Collider& c) {
     const engine::Transform& t = c.transform();
     const Quat r = t.rotation();
     return toBt(t.position() + r * (c.center * t.lossyScale()), r);
+}
+
+// The local poses of a transform and of every parent above it are those
+// recorded (so its world pose is bit for bit the same).
+template <class Link>
+bool sameChain(const std::vector<Link>& chain, const engine::Transform& t) {
+    const engine::Transform* at = &t;
+    for (const Link& l : chain) {
+        if (at != l.transform || at->localPosition() != l.position || at->localRotation() != l.rotation ||
+            at->localScale() != l.scale)
+            return false;
+        at = at->parent();
+    }
+    return !chain.empty() && at == nullptr;
+}
+
+template <class Link>
+void recordChain(std::vector<Link>& chain, const engine::Transform& t) {
+    chain.clear();
+    for (const engine::Transform* at = &t; at; at = at->parent())
+        chain.push_back({at, at->localPosition(), at->localRotation(), at->localScale()});
 }
 
 bool samePose(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
@@ -251,6 +278,16 @@ void PhysicsWorld::sync() {
             if (Rigidbody* rb = r.get(); rb && rb->inWorld_ && rb->dirty_) rebuildBody(*rb);
     }
     if (staticMesh_->dirty) rebuildStaticMesh();
+    // Many objects that never move arrived (a course was built). Bullet's
+    // broadphase files them into its tree for resting objects one at a time,
+    // a step or two after they arrive, which leaves a lopsided tree that
+    // every ray walks deep into; once they have settled there, the trees are
+    // built again from the top. A handful (a few pieces shown or hidden) is
+    // not worth it.
+    if (staticAdded_ >= kOptimizeAfter) {
+        staticAdded_ = 0;
+        optimizeIn_ = kStagesToSettle;
+    }
 }
 
 // ------------------------------------------------------ merged static mesh
@@ -274,6 +311,7 @@ void PhysicsWorld::leaveStaticMesh(Collider& c) {
 }
 
 void PhysicsWorld::rebuildStaticMesh() {
+    const auto started = std::chrono::steady_clock::now();
     StaticMesh& m = *staticMesh_;
     m.dirty = false;
     if (m.object) {
@@ -313,6 +351,9 @@ void PhysicsWorld::rebuildStaticMesh() {
     m.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     m.object->setActivationState(ISLAND_SLEEPING);
     world_->addCollisionObject(m.object.get(), kStatic, kStaticMask);
+    spdlog::info("physics: {} static colliders merged into one mesh of {} triangles in {:.2f} ms", m.members.size(),
+                 m.owner.size(),
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 void PhysicsWorld::buildCollider(Collider& c) {
@@ -376,10 +417,12 @@ void PhysicsWorld::buildCollider(Collider& c) {
     obj->setCollisionFlags(flags);
     c.object_ = std::move(obj);
     world_->addCollisionObject(c.object_.get(), group, mask);
+    if (group == kStatic || group == kTrigger) ++staticAdded_;
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     rb.dirty_ = false;
+    rb.placedChain_.clear();
     Vec3 v = rb.pendingVelocity_, w = rb.pendingAngular_;
     if (rb.body_) {
         v = toGlm(rb.body_->getLinearVelocity());
@@ -476,6 +519,7 @@ void PhysicsWorld::fixedStep(engine::World&, float dt) {
     bulletTime += std::chrono::steady_clock::now() - t0;
     stepping_ = false;
     ++steps;
+    if (optimizeIn_ > 0 && --optimizeIn_ == 0) broadphase_->optimize();
     postStep();
 
     std::vector<Pair> now;
@@ -494,12 +538,31 @@ void PhysicsWorld::preStep(float) {
     for (Rigidbody* rb : bodies_) {
         if (!rb->added_) continue;
         const engine::Transform& t = rb->transform();
-        const Vec3 p = t.position();
-        const Quat q = t.rotation();
         btRigidBody& b = *rb->body_;
         if (rb->isKinematic) {
+            if (sameChain(rb->placedChain_, t)) {
+                // At rest: Bullet need not look at it (its velocity, its
+                // bounds) until it moves again.
+                if (b.getActivationState() != ISLAND_SLEEPING) {
+                    b.setLinearVelocity(btVector3(0, 0, 0));
+                    b.setAngularVelocity(btVector3(0, 0, 0));
+                    b.setInterpolationWorldTransform(b.getWorldTransform());
+                    b.forceActivationState(ISLAND_SLEEPING);
+                }
+                continue;
+            }
+            recordChain(rb->placedChain_, t);
+            const Vec3 p = t.position();
+            const Quat q = t.rotation();
+            if (b.getActivationState() == ISLAND_SLEEPING) b.forceActivationState(DISABLE_DEACTIVATION);
             b.setWorldTransform(toBt(p + q * rb->centerOfMass, q));
-        } else if (!samePose(p, q, rb->lastPos_, rb->lastRot_)) {
+            rb->lastPos_ = p;
+            rb->lastRot_ = q;
+            continue;
+        }
+        const Vec3 p = t.position();
+        const Quat q = t.rotation();
+        if (!samePose(p, q, rb->lastPos_, rb->lastRot_)) {
             // Moved by game code since the last step: the body goes there.
             const btTransform pose = toBt(p + q * rb->centerOfMass, q);
             b.setWorldTransform(pose);

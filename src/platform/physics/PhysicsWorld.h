@@ -169,6 +169,8 @@ private:
     struct StaticMesh;
     std::unique_ptr<StaticMesh> staticMesh_;
     bool stepping_ = false;
+    int optimizeIn_ = 0;      // steps until the broadphase trees are rebuilt (0: none due)
+    size_t staticAdded_ = 0;  // static objects and triggers added since the last rebuild
     std::vector<StepAction*> stepActions_;  // null where one left during a step
     bool runningActions_ = false;
 };
