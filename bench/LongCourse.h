@@ -3,7 +3,11 @@
 // times, each copy starting where the one before reaches its finish (its last
 // stretch past the finish, the finish itself and the spawn are left out of
 // all but the last and the first copy). Pieces of copy k > 0 are named
-// "<name>_k". Ten copies make a course ten times course 3's length.
+// "<name>_k". Ten copies make a course ten times course 3's length, laid
+// about the origin so it stays within the 10 km a course file may reach.
+// Course 3's drift-out lies past its finish, so in the game the bike keeps
+// the drift approach's higher speed from the first copy on and rides the
+// chain in about 300 s rather than ten times course 3's 62 s.
 //
 // longCourseAssets() makes an assets folder for the game itself: links to
 // every entry of the built-in folder, with "courses/course1.json" (level 0)
