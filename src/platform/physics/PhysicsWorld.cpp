@@ -79,6 +79,7 @@ struct PhysicsWorld::StaticMesh {
     std::vector<float> verts;          // x, y, z per vertex
     std::vector<int> tris;             // three vertex indices per triangle
     std::vector<Collider*> owner;      // per triangle
+    std::vector<std::pair<size_t, size_t>> ranges;  // per member built: its first triangle, count
     std::unique_ptr<btTriangleIndexVertexArray> arrays;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
     std::unique_ptr<btCollisionObject> object;
@@ -301,12 +302,14 @@ void PhysicsWorld::joinStaticMesh(Collider& c) {
 void PhysicsWorld::leaveStaticMesh(Collider& c) {
     c.merged_ = false;
     StaticMesh& m = *staticMesh_;
-    for (Collider*& member : m.members)
-        if (member == &c) member = nullptr;
-    // Its triangles stay until the rebuild (at the next sync, never inside a
-    // step) but no longer name it.
-    for (Collider*& o : m.owner)
-        if (o == &c) o = nullptr;
+    for (size_t i = 0; i < m.members.size(); ++i) {
+        if (m.members[i] != &c) continue;
+        m.members[i] = nullptr;
+        // Its triangles stay until the rebuild (at the next sync, never
+        // inside a step) but no longer name it.
+        if (i < m.ranges.size())
+            std::fill_n(m.owner.begin() + static_cast<long>(m.ranges[i].first), m.ranges[i].second, nullptr);
+    }
     m.dirty = true;
 }
 
@@ -324,6 +327,7 @@ void PhysicsWorld::rebuildStaticMesh() {
     m.verts.clear();
     m.tris.clear();
     m.owner.clear();
+    m.ranges.clear();
     std::vector<Vec3> verts;
     std::vector<uint32_t> tris;
     for (Collider* c : m.members) {
@@ -337,6 +341,7 @@ void PhysicsWorld::rebuildStaticMesh() {
             m.verts.insert(m.verts.end(), {float(w.x()), float(w.y()), float(w.z())});
         }
         for (uint32_t i : tris) m.tris.push_back(base + static_cast<int>(i));
+        m.ranges.emplace_back(m.owner.size(), tris.size() / 3);
         m.owner.insert(m.owner.end(), tris.size() / 3, c);
     }
     if (m.owner.empty()) return;
