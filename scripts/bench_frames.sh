@@ -16,6 +16,9 @@
 # autopilot rides the course in the window for SECONDS of real time (30);
 # MODE=idle instead opens the GamePlay scene (level_number set in a temporary
 # data folder) and draws SECONDS*60 frames with the bike at the start.
+# ASSETS=DIR runs on another assets folder, e.g. the long course fixture:
+# build/bench/bench_game --long-course-assets=DIR, then ASSETS=DIR
+# scripts/bench_frames.sh 0.
 # Budgets to compare with: median frame HIGH < 8 ms, LOW < 4 ms on the busiest
 # course; peak memory < 150 MB on the longest; course load < 50 ms.
 set -euo pipefail
@@ -25,6 +28,8 @@ seconds=${2:-30}
 build=${3:-build}
 game=${STUNTBIKE:-$build/stuntbike}
 mode=${MODE:-ride}
+assets=()
+[ -n "${ASSETS:-}" ] && assets=(--assets-dir "$ASSETS")
 [ -x "$game" ] || { echo "no game binary at $game" >&2; exit 1; }
 
 tmp=$(mktemp -d)
@@ -40,10 +45,10 @@ for q in "HIGH 5" "LOW 2"; do
     if [ "$mode" = idle ]; then
         "$game" prefs set level_number int "$course" --data-dir "$data" >/dev/null
         STUNTBIKE_QUALITY=$level xvfb-run -a -s "-screen 0 1280x720x24" \
-            "$game" --scene GamePlay --frames $((seconds * 60)) --data-dir "$data" >"$log" 2>&1 || true
+            "$game" --scene GamePlay --frames $((seconds * 60)) --data-dir "$data" "${assets[@]}" >"$log" 2>&1 || true
     else
         STUNTBIKE_QUALITY=$level xvfb-run -a -s "-screen 0 1280x720x24" \
-            "$game" --autopilot --course "$course" --seconds "$seconds" --data-dir "$data" >"$log" 2>&1 || true
+            "$game" --autopilot --course "$course" --seconds "$seconds" --data-dir "$data" "${assets[@]}" >"$log" 2>&1 || true
     fi
     frame=$(sed -n 's/.*median frame work \([0-9.]*\) ms.*/\1/p' "$log" | tail -1)
     parts=$(sed -n 's/.*median frame work [0-9.]* ms (\([^)]*\)).*/\1/p' "$log" | tail -1)
