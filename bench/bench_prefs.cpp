@@ -3,6 +3,12 @@
 // every 0.1 s) against a bare prepared SQLite upsert into the same kind of
 // file (same table, WAL journal, synchronous=NORMAL). All cycle through the
 // same 1024 keys with a changing value.
+//
+// The figure to quote is BM_SetIntVsBareInterleaved's `ratio` (median of its
+// repetitions): both writes in every iteration, timed apart, so a busy disk
+// or machine slows both alike. BM_PrefsStoreSetInt and BM_BareSqliteUpsertInt
+// run one after the other, each at its own moment of a shared machine: they give the
+// scale of a write, not a ratio to quote.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>

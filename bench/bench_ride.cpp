@@ -1,58 +1,111 @@
-// A 60-second scripted ride on the longest course, headless at 60 frames a
-// second: the cost of one fixed step of the whole ride (frame loop, the bike,
-// course triggers, physics) against Bullet's step, and how many times faster
-// than real time the ride runs on one core. The bike's wheels are simulated
-// inside Bullet's step (as Bullet's own vehicles are); their share is
-// reported too, as is the ratio with them counted outside.
+// Rides in the platform's test harness (engine::testing::Harness: a World
+// with the course and the bike and a scripted rider, no game scene, no UI,
+// no game components), headless at 60 frames a second. These are NOT the
+// game's figures: the game (the GamePlay scene with its panels, run
+// controller and autopilot) is timed by bench_game and
+// scripts/bench_game.sh, and runs several times slower per simulated second.
+//
+// BM_HarnessRide60s: 60 s of riding; the cost of one fixed step of the whole
+//   harness ride (frame loop, the bike, course triggers, physics) against
+//   Bullet's step, and harness_realtime_factor, how many times faster than
+//   real time the harness ride runs on one core. The bike's wheels are
+//   simulated inside Bullet's step (as Bullet's own vehicles are); their
+//   share is reported too, as is the ratio with them counted outside.
+//   "long10x" is course 3 ten times over (bench/LongCourse.h).
+//
+// BM_RideStepVsBareVehicle: the ride's fixed step (PhysicsWorld::fixedStep:
+//   syncing, Bullet's step with the bike's wheel rays and forces, write-back,
+//   contact events) against a bare Bullet world holding the same course
+//   geometry (the solid pieces' triangles in one btBvhTriangleMeshShape, no
+//   triggers) and a btRaycastVehicle with two wheels driven along the same
+//   checkpoints, held upright by a roll-balancing torque. Both run in one process in alternating blocks of 250 steps, so a
+//   busy machine slows both alike; `ratio` is ride step over bare step.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <spdlog/spdlog.h>
+#include <btBulletDynamicsCommon.h>
 
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <chrono>
+#include <memory>
+#include <spdlog/spdlog.h>
+#include <vector>
+
+#include "LongCourse.h"
 #include "course/CourseBuilder.h"
+#include "course/CourseData.h"
 #include "course/ScriptedRider.h"
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
+#include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/Rigidbody.h"
+#include "render/MeshRenderer.h"
 #include "testing/Harness.h"
 #include "vehicle_kit/VehicleController.h"
 
 namespace {
 
-void BM_Ride60s(benchmark::State& state, const char* coursePath) {
-    spdlog::set_level(spdlog::level::warn);
+using Clock = std::chrono::steady_clock;
+using engine::Vec3;
+
+engine::GameObject* buildCourse(engine::testing::Harness& h, const std::string& which, std::string& err) {
+    if (which != "long10x") return course::BuildCourse(h.world(), which, nullptr, err);
+    auto data = course::CourseData::parse(bench::longCourse(STUNTBIKE_ASSETS_DIR), "courses/long10x.json", err);
+    return data ? course::BuildCourse(h.world(), data, nullptr, err) : nullptr;
+}
+
+// A course, the first bike on its spawn, and the scripted rider.
+struct HarnessRide {
     engine::testing::Harness h;
-    std::string err;
-    auto* root = course::BuildCourse(h.world(), coursePath, nullptr, err);
-    if (!root) {
-        state.SkipWithError(err.c_str());
+    course::Course* course = nullptr;
+    engine::GameObject* bike = nullptr;
+    vehicle_kit::VehicleController* vc = nullptr;
+    std::unique_ptr<course::ScriptedRider> rider;
+    uint64_t restarts = 0;
+    std::string error;
+
+    explicit HarnessRide(const std::string& which) {
+        auto* root = buildCourse(h, which, error);
+        if (!root) return;
+        course = root->GetComponent<course::Course>();
+        auto t = h.world().assets().load<engine::Template>("templates/bikes/bike0.json", error);
+        if (!t) return;
+        bike = h.world().Instantiate(*t, course->spawn->transform().position(), course->spawn->transform().rotation());
+        vc = bike->GetComponent<vehicle_kit::VehicleController>();
+        rider = std::make_unique<course::ScriptedRider>(*course, *vc);
+    }
+    bool ok() const { return rider != nullptr; }
+    physics::PhysicsWorld& physics() { return physics::PhysicsWorld::of(h.world()); }
+    void frame() {
+        if (rider->done() || bike->transform().position().y < -20.f) {
+            rider->restart();
+            ++restarts;
+        }
+        rider->step();
+        h.frames(1);
+    }
+};
+
+void BM_HarnessRide60s(benchmark::State& state, const char* coursePath) {
+    spdlog::set_level(spdlog::level::warn);
+    HarnessRide ride(coursePath);
+    if (!ride.ok()) {
+        state.SkipWithError(ride.error.c_str());
         return;
     }
-    auto* c = root->GetComponent<course::Course>();
-    auto t = h.world().assets().load<engine::Template>("templates/bikes/bike0.json", err);
-    auto* bike = h.world().Instantiate(*t, c->spawn->transform().position(), c->spawn->transform().rotation());
-    auto* vc = bike->GetComponent<vehicle_kit::VehicleController>();
-    course::ScriptedRider rider(*c, *vc);
-    auto& pw = physics::PhysicsWorld::of(h.world());
+    auto& pw = ride.physics();
     const int frames = 60 * 60;
     double wall = 0, bullet = 0, system = 0, wheels = 0;
-    uint64_t steps = 0, laps = 0;
+    uint64_t steps = 0;
     for (auto _ : state) {
-        rider.restart();
+        ride.rider->restart();
         const uint64_t s0 = pw.steps;
         const auto b0 = pw.bulletTime;
         const auto y0 = pw.systemTime;
         const auto a0 = pw.stepActionTime;
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) {
-            if (rider.done() || bike->transform().position().y < -20.f) {
-                rider.restart();
-                ++laps;
-            }
-            rider.step();
-            h.frames(1);
-        }
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < frames; ++i) ride.frame();
+        wall += std::chrono::duration<double>(Clock::now() - t0).count();
         bullet += std::chrono::duration<double>(pw.bulletTime - b0).count();
         system += std::chrono::duration<double>(pw.systemTime - y0).count();
         wheels += std::chrono::duration<double>(pw.stepActionTime - a0).count();
@@ -68,11 +121,225 @@ void BM_Ride60s(benchmark::State& state, const char* coursePath) {
     state.counters["whole_over_bullet_without_wheels"] = perStep / (bulletPerStep - wheelsPerStep);
     // The physics system's whole step (Bullet plus syncing, write-back and contacts).
     state.counters["physics_us_per_step"] = system / double(steps) * 1e6;
-    state.counters["realtime_factor"] = 60.0 * double(state.iterations()) / wall;
-    state.counters["restarts"] = double(laps) / double(state.iterations());
+    state.counters["harness_realtime_factor"] = 60.0 * double(state.iterations()) / wall;
+    state.counters["restarts"] = double(ride.restarts) / double(state.iterations());
+    state.counters["bullet_objects"] = pw.bulletObjects();
 }
 
-BENCHMARK_CAPTURE(BM_Ride60s, course3, "courses/course3.json")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Ride60s, course1, "courses/course1.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HarnessRide60s, course3, "courses/course3.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HarnessRide60s, course1, "courses/course1.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HarnessRide60s, long10x, "long10x")->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------ bare btRaycastVehicle
+
+// The course's solid, static pieces as one triangle mesh, from the meshes
+// they are drawn with (the same triangles their colliders use).
+struct CourseTriangles {
+    std::vector<float> verts;
+    std::vector<int> tris;
+};
+
+CourseTriangles courseTriangles(engine::GameObject& root) {
+    CourseTriangles out;
+    for (engine::Collider* c : root.GetComponentsInChildren<engine::Collider>()) {
+        if (c->isTrigger || c->gameObject().GetComponentInParent<physics::Rigidbody>()) continue;
+        auto* r = c->gameObject().GetComponent<render::MeshRenderer>();
+        if (!r || !r->mesh.mesh) continue;
+        const render::Mesh& m = *r->mesh.mesh;
+        const glm::mat4 w = c->transform().localToWorldMatrix();
+        const int base = static_cast<int>(out.verts.size() / 3);
+        for (const Vec3& p : m.positions) {
+            const Vec3 q = Vec3(w * engine::Vec4(p, 1.f));
+            out.verts.insert(out.verts.end(), {q.x, q.y, q.z});
+        }
+        for (uint32_t i : m.indices) out.tris.push_back(base + static_cast<int>(i));
+    }
+    return out;
+}
+
+class BareVehicle {
+public:
+    BareVehicle(engine::GameObject& courseRoot, const course::Course& c, const vehicle_kit::VehicleController& bike,
+                float mass, int wheels)
+        : geometry_(courseTriangles(courseRoot)),
+          dispatcher_(&config_),
+          world_(&dispatcher_, &broadphase_, &solver_, &config_),
+          raycaster_(&world_),
+          mass_(mass) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        arrays_ = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(geometry_.tris.size() / 3), geometry_.tris.data(), 3 * int(sizeof(int)),
+            static_cast<int>(geometry_.verts.size() / 3), geometry_.verts.data(), 3 * int(sizeof(float)));
+        ground_ = std::make_unique<btBvhTriangleMeshShape>(arrays_.get(), true);
+        // A static rigid body: the vehicle's raycaster only stands on those.
+        groundBody_ = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(0.f, nullptr, ground_.get(), btVector3(0, 0, 0)));
+        world_.addRigidBody(groundBody_.get());
+
+        chassisShape_ = std::make_unique<btBoxShape>(btVector3(0.225f, 0.275f, 0.8f));
+        btVector3 inertia;
+        chassisShape_->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, chassisShape_.get(), inertia);
+        chassis_ = std::make_unique<btRigidBody>(ci);
+        chassis_->setActivationState(DISABLE_DEACTIVATION);
+        world_.addRigidBody(chassis_.get());
+
+        btRaycastVehicle::btVehicleTuning tuning;
+        tuning.m_suspensionStiffness = bike.springRate / mass;
+        tuning.m_suspensionDamping = bike.damperRate / mass;
+        tuning.m_suspensionCompression = bike.damperRate / mass;
+        tuning.m_frictionSlip = bike.grip;
+        tuning.m_maxSuspensionTravelCm = bike.suspensionLength * 100.f;
+        tuning_ = tuning;
+        vehicle_ = std::make_unique<btRaycastVehicle>(tuning_, chassis_.get(), &raycaster_);
+        vehicle_->setCoordinateSystem(0, 1, 2);
+        world_.addAction(vehicle_.get());
+        const Vec3 axles[2] = {bike.frontAxle, bike.rearAxle};
+        for (int i = 0; i < wheels; ++i) {
+            const Vec3 a = axles[i % 2];
+            const float side = wheels == 4 ? (i < 2 ? 0.3f : -0.3f) : 0.f;
+            vehicle_->addWheel(btVector3(side, a.y, a.z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                               bike.suspensionLength, bike.wheelRadius, tuning_, i % 2 == 0);
+        }
+        for (const auto& cp : c.checkpoints) targets_.push_back(cp->transform().position());
+        if (c.finish) targets_.push_back(c.finish->transform().position());
+        spawnPos_ = c.spawn->transform().position();
+        spawnRot_ = c.spawn->transform().rotation();
+        lowest_ = spawnPos_.y;
+        for (size_t i = 1; i < geometry_.verts.size(); i += 3) lowest_ = std::min(lowest_, geometry_.verts[i]);
+        restart();
+    }
+    ~BareVehicle() {
+        world_.removeAction(vehicle_.get());
+        world_.removeRigidBody(chassis_.get());
+        world_.removeRigidBody(groundBody_.get());
+    }
+
+    void restart() {
+        btTransform t;
+        t.setOrigin(btVector3(spawnPos_.x, spawnPos_.y + 0.4f, spawnPos_.z));
+        t.setRotation(btQuaternion(spawnRot_.x, spawnRot_.y, spawnRot_.z, spawnRot_.w));
+        chassis_->setWorldTransform(t);
+        chassis_->setInterpolationWorldTransform(t);
+        chassis_->setLinearVelocity(btVector3(0, 0, 0));
+        chassis_->setAngularVelocity(btVector3(0, 0, 0));
+        chassis_->clearForces();
+        vehicle_->resetSuspension();
+        world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(chassis_->getBroadphaseHandle(),
+                                                                              &dispatcher_);
+        next_ = 0;
+    }
+
+    // One fixed step: the driver, then Bullet's step with the vehicle.
+    void step() {
+        const btTransform& t = chassis_->getWorldTransform();
+        const btVector3 p = t.getOrigin();
+        if (next_ >= targets_.size() || p.y() < lowest_ - 20.f) {
+            restart();
+            ++restarts;
+        }
+        const btMatrix3x3& b = t.getBasis();
+        const btVector3 fwd = b.getColumn(2), up = b.getColumn(1);
+        while (next_ < targets_.size()) {
+            const Vec3 d = Vec3(p.x(), p.y(), p.z()) - targets_[next_];
+            if (glm::length(glm::vec2(d.x, d.z)) < 8.f) ++next_, ++targetsReached;
+            else break;
+        }
+        float steer = 0.f, force = 0.f;
+        if (next_ < targets_.size()) {
+            const Vec3 to = targets_[next_] - Vec3(p.x(), p.y(), p.z());
+            float err = std::atan2(to.x, to.z) - std::atan2(fwd.x(), fwd.z());
+            while (err > glm::pi<float>()) err -= glm::two_pi<float>();
+            while (err < -glm::pi<float>()) err += glm::two_pi<float>();
+            steer = std::clamp(err * 1.5f, -0.4f, 0.4f);
+            const float kmh = float(vehicle_->getCurrentSpeedKmHour());
+            force = std::fabs(err) < 0.2f && kmh < 70.f ? 1800.f : 0.f;
+        }
+        for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+            const bool front = vehicle_->getWheelInfo(i).m_bIsFrontWheel;
+            vehicle_->setSteeringValue(front ? steer : 0.f, i);
+            vehicle_->applyEngineForce(front ? 0.f : force, i);
+        }
+        // Hold it upright about its heading, as a rider would.
+        const btVector3 err = up.cross(btVector3(0, 1, 0));
+        const btScalar rollErr = err.dot(fwd), rollRate = chassis_->getAngularVelocity().dot(fwd);
+        chassis_->applyTorque(fwd * (rollErr * 80.f - rollRate * 12.f) * mass_ * 0.1f);
+        world_.stepSimulation(0.02f, 0, 0.02f);
+    }
+
+    uint64_t restarts = 0;
+    uint64_t targetsReached = 0;
+
+private:
+    CourseTriangles geometry_;
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    btDefaultVehicleRaycaster raycaster_;
+    std::unique_ptr<btTriangleIndexVertexArray> arrays_;
+    std::unique_ptr<btBvhTriangleMeshShape> ground_;
+    std::unique_ptr<btRigidBody> groundBody_;
+    std::unique_ptr<btBoxShape> chassisShape_;
+    std::unique_ptr<btRigidBody> chassis_;
+    btRaycastVehicle::btVehicleTuning tuning_;
+    std::unique_ptr<btRaycastVehicle> vehicle_;
+    std::vector<Vec3> targets_;
+    size_t next_ = 0;
+    Vec3 spawnPos_{0.f};
+    engine::Quat spawnRot_{1, 0, 0, 0};
+    float lowest_ = 0.f;
+    float mass_ = 1.f;
+};
+
+void BM_RideStepVsBareVehicle(benchmark::State& state, const char* coursePath, int wheels) {
+    spdlog::set_level(spdlog::level::warn);
+    HarnessRide ride(coursePath);
+    if (!ride.ok()) {
+        state.SkipWithError(ride.error.c_str());
+        return;
+    }
+    auto& pw = ride.physics();
+    BareVehicle bare(ride.course->gameObject(), *ride.course, *ride.vc,
+                     ride.vc->rigidbody()->mass, wheels);
+    constexpr int kBlock = 250;  // steps, 5 s of riding
+    Clock::duration rideStep{}, rideWhole{}, bareStep{};
+    uint64_t rideSteps = 0, bareSteps = 0;
+    for (auto _ : state) {
+        const auto y0 = pw.systemTime;
+        const uint64_t s0 = pw.steps;
+        const auto t0 = Clock::now();
+        while (pw.steps - s0 < kBlock) ride.frame();
+        rideWhole += Clock::now() - t0;
+        rideStep += pw.systemTime - y0;
+        rideSteps += pw.steps - s0;
+        const auto t1 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) bare.step();
+        bareStep += Clock::now() - t1;
+        bareSteps += kBlock;
+    }
+    auto us = [](Clock::duration d, uint64_t n) { return std::chrono::duration<double, std::micro>(d).count() / double(n); };
+    const double ride_us = us(rideStep, rideSteps), bare_us = us(bareStep, bareSteps);
+    state.counters["ride_step_us"] = ride_us;
+    state.counters["bare_step_us"] = bare_us;
+    state.counters["ratio"] = ride_us / bare_us;
+    state.counters["harness_frame_loop_us_per_step"] = us(rideWhole, rideSteps);
+    state.counters["ride_restarts"] = double(ride.restarts);
+    state.counters["bare_restarts"] = double(bare.restarts);
+    state.counters["bare_targets"] = double(bare.targetsReached);
+}
+
+BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course3_2wheels, "courses/course3.json", 2)
+    ->Iterations(120)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course1_2wheels, "courses/course1.json", 2)
+    ->Iterations(120)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, long10x_2wheels, "long10x", 2)
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "audio/AudioClip.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "engine/Assets.h"
 
 namespace audio {
 
@@ -53,12 +53,11 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(const std::vector<uint8_t>& b, std
 
 std::shared_ptr<AudioClip> AudioClip::loadFrom(engine::Assets&, const std::filesystem::path& file,
                                                std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the file";
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read: byte by byte through a stream iterator, the scenes' clips
+    // took most of a scene's load.
+    std::string raw;
+    if (!engine::Assets::readFile(file, raw, error)) return nullptr;
+    const std::vector<uint8_t> bytes(raw.begin(), raw.end());
     return fromWav(bytes, file.stem().string(), error);
 }
 

@@ -1,7 +1,9 @@
 #include "course/CourseBuilder.h"
 
+#include <chrono>
 #include <glm/gtc/matrix_transform.hpp>
 #include <regex>
+#include <unordered_set>
 #include <spdlog/spdlog.h>
 
 #include "course/CourseMeshes.h"
@@ -52,16 +54,19 @@ void addRenderer(GameObject& go, std::shared_ptr<const render::Mesh> mesh, const
     r->material = mat;
 }
 
-void addBox(GameObject& go, const Vec3& size, const Vec3& centre, bool trigger) {
+void addBox(GameObject& go, const Vec3& size, const Vec3& centre, bool trigger, bool merge = false) {
     auto* b = go.AddComponent<physics::BoxCollider>();
     b->size = size;
     b->center = centre;
     b->isTrigger = trigger;
+    b->mergeStatic = merge;
 }
 
-void addMesh(GameObject& go, std::shared_ptr<const render::Mesh> mesh, const render::Material& mat) {
+void addMesh(GameObject& go, std::shared_ptr<const render::Mesh> mesh, const render::Material& mat,
+             bool merge) {
     auto* c = go.AddComponent<physics::MeshCollider>();
     c->mesh = mesh;
+    c->mergeStatic = merge;
     addRenderer(go, std::move(mesh), mat);
 }
 
@@ -74,6 +79,35 @@ float pieceWidth(const Piece& p) {
         case PieceKind::Anchor: return std::max(p.size.x, 1.f);
         default: return p.width > 0.f ? p.width : 1.f;
     }
+}
+
+void collectStrings(const json& j, std::unordered_set<std::string>& out) {
+    if (j.is_string()) out.insert(j.get<std::string>());
+    else if (j.is_structured())
+        for (const json& v : j) collectStrings(v, out);
+}
+
+// The pieces whose solid collider may join the merged static mesh: those that
+// stay where they are and stay active as far as the course says: no tag, no
+// components of their own, active, hanging from no other piece, and named by
+// no checkpoint, component or hanging piece
+// (which might move, hide or show them). Their collisions and ray hits still
+// name them.
+std::vector<bool> mergeablePieces(const CourseData& data) {
+    std::unordered_set<std::string> named;
+    for (const Piece& p : data.pieces) {
+        named.insert(p.arrow);
+        named.insert(p.block);
+        named.insert(p.way);
+        named.insert(p.parent);  // something hangs from it and may move with it
+        collectStrings(p.components, named);
+    }
+    std::vector<bool> out;
+    out.reserve(data.pieces.size());
+    for (const Piece& p : data.pieces)
+        out.push_back(p.active && p.tag.empty() && p.components.empty() && p.parent.empty() &&
+                      !named.count(p.name));
+    return out;
 }
 
 float profileAt(const std::string& p, float s) {
@@ -112,6 +146,7 @@ engine::GameObject* BuildCourse(engine::World& world, const std::string& path,
 
 engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const CourseData> data,
                                 engine::Transform* parent, std::string& error) {
+    const auto started = std::chrono::steady_clock::now();
     // The objects and the pieces' own components, through the scene loader.
     engine::Template t;
     t.file = data->file;
@@ -148,7 +183,9 @@ engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const Cour
     bool haveCatch = false;
     std::vector<std::pair<CourseCheckpoint*, const Piece*>> cps;
     std::vector<std::pair<engine::Transform*, engine::Transform*>> hang;  // piece, parent
+    const std::vector<bool> mergeable = mergeablePieces(*data);
     for (const Piece& p : data->pieces) {
+        const bool merge = mergeable[static_cast<size_t>(&p - data->pieces.data())];
         engine::Transform* pt = root->transform().GetChild(static_cast<int>(p.index));
         if (!pt) continue;
         if (!p.parent.empty()) hang.emplace_back(pt, root->transform().Find(p.parent));
@@ -162,14 +199,14 @@ engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const Cour
                 const Vec3 c(0, -p.size.y * 0.5f, p.size.z * 0.5f);
                 mesh = boxAt(p.size, c);
                 addRenderer(go, mesh, p.material);
-                addBox(go, p.size, c, false);
+                addBox(go, p.size, c, false, merge);
                 break;
             }
             case PieceKind::Wall: {
                 const Vec3 c(0, p.size.y * 0.5f, p.size.z * 0.5f);
                 mesh = boxAt(p.size, c);
                 addRenderer(go, mesh, p.material);
-                addBox(go, p.size, c, false);
+                addBox(go, p.size, c, false, merge);
                 break;
             }
             case PieceKind::Rail: {
@@ -177,27 +214,27 @@ engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const Cour
                 const Vec3 c(0, p.height * 0.5f, p.length * 0.5f);
                 mesh = boxAt(size, c);
                 addRenderer(go, mesh, p.material);
-                addBox(go, size, c, false);
+                addBox(go, size, c, false, merge);
                 break;
             }
             case PieceKind::Ramp:
                 mesh = slabMesh(p.width, p.length, p.height, p.thickness, 1, [](float s) { return s; });
-                addMesh(go, mesh, p.material);
+                addMesh(go, mesh, p.material, merge);
                 break;
             case PieceKind::CurvedRamp: {
                 const std::string prof = p.profile;
                 mesh = slabMesh(p.width, p.length, p.height, p.thickness, p.segments,
                                 [prof](float s) { return profileAt(prof, s); });
-                addMesh(go, mesh, p.material);
+                addMesh(go, mesh, p.material, merge);
                 break;
             }
             case PieceKind::Kicker:
                 mesh = render::Mesh::wedge(p.width, p.height, p.length);
-                addMesh(go, mesh, p.material);
+                addMesh(go, mesh, p.material, merge);
                 break;
             case PieceKind::BankedTurn:
                 mesh = bankedTurnMesh(p.width, p.radius, p.angle, p.bank, p.thickness, p.segments);
-                addMesh(go, mesh, p.material);
+                addMesh(go, mesh, p.material, merge);
                 break;
             case PieceKind::Anchor:
                 if (p.size.x > 0.f) {
@@ -261,6 +298,8 @@ engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const Cour
         dresser->dress(data.get());
     }
     world.endConstruction();
+    spdlog::info("course: '{}' ({} pieces) built in {:.2f} ms", data->name, data->pieces.size(),
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     return keep.get();
 }
 

@@ -31,6 +31,10 @@ std::unique_ptr<btCollisionShape> Collider::makeStaticShape(const Vec3& scale) {
     return makeShape(scale);
 }
 
+bool Collider::staticTriangles(const Vec3&, std::vector<Vec3>&, std::vector<uint32_t>&) const {
+    return false;
+}
+
 const std::string& Collider::tag() const { return gameObject().tag; }
 
 void Collider::OnEnable() { physics::PhysicsWorld::of(world()).addCollider(*this); }
@@ -63,16 +67,26 @@ std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const Vec3& scale) {
 
 BoxCollider::~BoxCollider() { leaveWorld(); }
 
-std::unique_ptr<btCollisionShape> BoxCollider::makeStaticShape(const Vec3& scale) {
+bool BoxCollider::staticTriangles(const Vec3& scale, std::vector<Vec3>& verts,
+                                  std::vector<uint32_t>& tris) const {
     const Vec3 h = glm::max(glm::abs(size * scale) * 0.5f, Vec3(1e-3f));
+    const uint32_t base = static_cast<uint32_t>(verts.size());
+    verts.insert(verts.end(), {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z},
+                               {-h.x, -h.y, h.z},  {h.x, -h.y, h.z},  {h.x, h.y, h.z},  {-h.x, h.y, h.z}});
+    static constexpr uint32_t faces[6][4] = {{4, 5, 6, 7}, {1, 0, 3, 2}, {5, 1, 2, 6},
+                                             {0, 4, 7, 3}, {7, 6, 2, 3}, {0, 1, 5, 4}};
+    for (auto& f : faces)
+        tris.insert(tris.end(), {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
+    return true;
+}
+
+std::unique_ptr<btCollisionShape> BoxCollider::makeStaticShape(const Vec3& scale) {
+    std::vector<Vec3> verts;
+    std::vector<uint32_t> idx;
+    staticTriangles(scale, verts, idx);
     auto tris = std::make_unique<btTriangleMesh>(true, false);
-    const btVector3 c[8] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z},
-                            {-h.x, -h.y, h.z},  {h.x, -h.y, h.z},  {h.x, h.y, h.z},  {-h.x, h.y, h.z}};
-    const int faces[6][4] = {{4, 5, 6, 7}, {1, 0, 3, 2}, {5, 1, 2, 6}, {0, 4, 7, 3}, {7, 6, 2, 3}, {0, 1, 5, 4}};
-    for (auto& f : faces) {
-        tris->addTriangle(c[f[0]], c[f[1]], c[f[2]]);
-        tris->addTriangle(c[f[0]], c[f[2]], c[f[3]]);
-    }
+    for (size_t i = 0; i + 2 < idx.size(); i += 3)
+        tris->addTriangle(toBt(verts[idx[i]]), toBt(verts[idx[i + 1]]), toBt(verts[idx[i + 2]]));
     auto shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true);
     meshData_ = std::move(tris);
     return shape;
@@ -98,6 +112,19 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const Vec3& scale) 
 }
 
 MeshCollider::MeshCollider() = default;
+
+bool MeshCollider::staticTriangles(const Vec3& scale, std::vector<Vec3>& verts,
+                                   std::vector<uint32_t>& tris) const {
+    if (!mesh || convex || mesh->indices.size() < 3) return false;
+    const size_t n = mesh->positions.size();
+    for (uint32_t idx : mesh->indices)
+        if (idx >= n) return false;  // makeShape names the fault
+    const uint32_t base = static_cast<uint32_t>(verts.size());
+    for (const Vec3& p : mesh->positions) verts.push_back(p * scale);
+    const size_t count = mesh->indices.size() / 3 * 3;
+    for (size_t i = 0; i < count; ++i) tris.push_back(base + mesh->indices[i]);
+    return true;
+}
 MeshCollider::~MeshCollider() { leaveWorld(); }
 
 std::unique_ptr<btCollisionShape> MeshCollider::makeShape(const Vec3& scale) {

@@ -8,6 +8,14 @@
 //
 // Bullet objects are made lazily, before the next physics step or query, so
 // fields may be set right after AddComponent.
+//
+// A static solid collider with `mergeStatic` joins the world's merged static
+// mesh: one triangle mesh (one broadphase entry, one BVH) for all such
+// colliders instead of one each, which keeps rays and contacts cheap on a
+// long course. Each triangle remembers its collider, so rays, contacts and
+// collision events still name this collider and its object. Joining or
+// leaving rebuilds the merged mesh before the next step or query, so it suits
+// pieces that stay put and stay active (course roads, ramps, rails).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,12 +43,15 @@ public:
 
     bool isTrigger = false;
     Vec3 center{0.f};  // offset in the object's local space
+    bool mergeStatic = false;  // static and solid: share the merged static mesh
 
     // The body this collider belongs to (its own object or the nearest one
     // above it), or null for a static collider. Valid once in the world.
     physics::Rigidbody* attachedRigidbody() const { return body_; }
     const std::string& tag() const;
     uint64_t id() const { return id_; }
+    // In the world as part of the merged static mesh.
+    bool merged() const { return merged_; }
 
     // Rebuilds the shape from the current fields (call after changing them
     // while the collider is in the world).
@@ -56,6 +67,11 @@ protected:
     // The shape when the collider is static and solid; rays against static
     // pieces are exact on triangles, so boxes use their twelve.
     virtual std::unique_ptr<btCollisionShape> makeStaticShape(const Vec3& scale);
+    // The triangles of this collider at the given world scale, without the
+    // centre offset, for the merged static mesh; false when the shape is not
+    // a triangle surface (it then keeps its own Bullet object).
+    virtual bool staticTriangles(const Vec3& scale, std::vector<Vec3>& verts,
+                                 std::vector<uint32_t>& tris) const;
     // Colliders that move by their transform every step (the character mover).
     virtual bool followsTransform() const { return false; }
     // Takes the collider out of the physics world now (destructors of
@@ -74,6 +90,7 @@ private:
     int childIndex_ = -1;                           // index in the body's compound
     bool inWorld_ = false;                          // registered with the physics world
     bool pending_ = false;                          // waits for its Bullet objects
+    bool merged_ = false;                           // its triangles are in the merged static mesh
 };
 
 // A contact that began in the last physics step, as seen by one side.
@@ -98,6 +115,8 @@ public:
 protected:
     std::unique_ptr<btCollisionShape> makeShape(const engine::Vec3& scale) override;
     std::unique_ptr<btCollisionShape> makeStaticShape(const engine::Vec3& scale) override;
+    bool staticTriangles(const engine::Vec3& scale, std::vector<engine::Vec3>& verts,
+                         std::vector<uint32_t>& tris) const override;
 };
 
 class SphereCollider : public engine::Collider {
@@ -130,6 +149,8 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> makeShape(const engine::Vec3& scale) override;
+    bool staticTriangles(const engine::Vec3& scale, std::vector<engine::Vec3>& verts,
+                         std::vector<uint32_t>& tris) const override;
 
 private:
     std::vector<float> verts_;

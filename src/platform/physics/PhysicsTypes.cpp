@@ -24,7 +24,8 @@ namespace physics {
 void registerPhysicsTypes(engine::Registry& reg) {
     reg.add<engine::Collider>("Collider")
         .field("isTrigger", &engine::Collider::isTrigger)
-        .field("center", &engine::Collider::center);
+        .field("center", &engine::Collider::center)
+        .field("mergeStatic", &engine::Collider::mergeStatic);
     reg.add<BoxCollider>("BoxCollider").inherits<engine::Collider>().field("size", &BoxCollider::size);
     reg.add<SphereCollider>("SphereCollider")
         .inherits<engine::Collider>()

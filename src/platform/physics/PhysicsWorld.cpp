@@ -1,5 +1,7 @@
 #include "physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <algorithm>
 #include <spdlog/spdlog.h>
 
@@ -16,12 +18,30 @@ using engine::Vec3;
 
 namespace {
 
+// Contacts on the merged mesh's shared edges are turned to the face normal,
+// so a body sliding or landing across two triangles of one flat road feels
+// one surface (as it did when that road was a box), not an edge that kicks
+// it sideways. Only objects flagged for it (the merged mesh) come here.
+bool smoothInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                         const btCollisionObjectWrapper* b, int partB, int indexB) {
+    btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+    btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+    return true;
+}
+
 // Ray groups: solid objects accept kRay, triggers only kRayTrigger.
 constexpr int kRay = 32;
 constexpr int kRayTrigger = 64;
 
 constexpr int kUserBody = 1;
 constexpr int kUserCollider = 2;
+constexpr int kUserStaticMesh = 3;
+
+// Broadphase rebuild after a batch of resting objects: how many make a batch,
+// and after how many steps they have all moved into Bullet's tree for
+// resting objects (its stage count, plus one).
+constexpr size_t kOptimizeAfter = 16;
+constexpr int kStagesToSettle = btDbvtBroadphase::STAGECOUNT + 1;
 
 constexpr int kStaticMask = kDynamic | kCharacter | kRay | kRayTrigger;
 constexpr int kTriggerMask = kDynamic | kKinematic | kCharacter | kRayTrigger;
@@ -36,12 +56,63 @@ btTransform colliderPose(const Collider& c) {
     return toBt(t.position() + r * (c.center * t.lossyScale()), r);
 }
 
+// The local poses of a transform and of every parent above it are those
+// recorded (so its world pose is bit for bit the same).
+template <class Link>
+bool sameChain(const std::vector<Link>& chain, const engine::Transform& t) {
+    const engine::Transform* at = &t;
+    for (const Link& l : chain) {
+        if (at != l.transform || at->localPosition() != l.position || at->localRotation() != l.rotation ||
+            at->localScale() != l.scale)
+            return false;
+        at = at->parent();
+    }
+    return !chain.empty() && at == nullptr;
+}
+
+template <class Link>
+void recordChain(std::vector<Link>& chain, const engine::Transform& t) {
+    chain.clear();
+    for (const engine::Transform* at = &t; at; at = at->parent())
+        chain.push_back({at, at->localPosition(), at->localRotation(), at->localScale()});
+}
+
 bool samePose(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
     return glm::all(glm::lessThanEqual(glm::abs(a - b), Vec3(1e-5f))) &&
            std::fabs(glm::dot(qa, qb)) > 1.f - 1e-7f;
 }
 
 }  // namespace
+
+// The merged static mesh: the triangles of every collider that joined, in
+// world space, in one BVH, and for each triangle the collider it came from.
+struct PhysicsWorld::StaticMesh {
+    std::vector<Collider*> members;    // in join order; null where one left
+    std::vector<float> verts;          // x, y, z per vertex
+    std::vector<int> tris;             // three vertex indices per triangle
+    std::vector<Collider*> owner;      // per triangle
+    std::vector<std::pair<size_t, size_t>> ranges;  // per member built: its first triangle, count
+    std::unique_ptr<btTriangleIndexVertexArray> arrays;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::unique_ptr<btTriangleInfoMap> edges;  // which edges are inside the surface
+    std::unique_ptr<btCollisionObject> object;
+    bool dirty = false;
+
+    Collider* at(int triangle) const {
+        return triangle >= 0 && triangle < static_cast<int>(owner.size()) ? owner[static_cast<size_t>(triangle)]
+                                                                        : nullptr;
+    }
+};
+
+size_t PhysicsWorld::mergedColliders() const {
+    return staticMesh_ ? static_cast<size_t>(std::count_if(staticMesh_->members.begin(), staticMesh_->members.end(),
+                                                           [](Collider* c) { return c != nullptr; }))
+                       : 0;
+}
+
+size_t PhysicsWorld::mergedTriangles() const { return staticMesh_ ? staticMesh_->owner.size() : 0; }
+
+int PhysicsWorld::bulletObjects() const { return world_->getNumCollisionObjects(); }
 
 const std::string& RaycastHit::tag() const {
     static const std::string none;
@@ -55,7 +126,8 @@ PhysicsWorld::PhysicsWorld(engine::World& w)
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())) {
+                                                       solver_.get(), config_.get())),
+      staticMesh_(std::make_unique<StaticMesh>()) {
     world_->setGravity(toBt(gravity_));
     // Only moving objects need their bounds refreshed every step.
     world_->setForceUpdateAllAabbs(false);
@@ -174,6 +246,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& rb) {
 // ----------------------------------------------------------- Bullet objects
 
 void PhysicsWorld::releaseCollider(Collider& c) {
+    if (c.merged_) leaveStaticMesh(c);
     if (Rigidbody* rb = c.body_; rb && !c.object_) {
         std::erase(rb->colliders_, &c);
         if (rb->compound_ && c.shape_) rb->compound_->removeChildShape(c.shape_.get());
@@ -218,6 +291,91 @@ void PhysicsWorld::sync() {
         for (auto& r : batch)
             if (Rigidbody* rb = r.get(); rb && rb->inWorld_ && rb->dirty_) rebuildBody(*rb);
     }
+    if (staticMesh_->dirty) rebuildStaticMesh();
+    // Many objects that never move arrived (a course was built). Bullet's
+    // broadphase files them into its tree for resting objects one at a time,
+    // a step or two after they arrive, which leaves a lopsided tree that
+    // every ray walks deep into; once they have settled there, the trees are
+    // built again from the top. A handful (a few pieces shown or hidden) is
+    // not worth it.
+    if (staticAdded_ >= kOptimizeAfter) {
+        staticAdded_ = 0;
+        optimizeIn_ = kStagesToSettle;
+    }
+}
+
+// ------------------------------------------------------ merged static mesh
+
+void PhysicsWorld::joinStaticMesh(Collider& c) {
+    c.merged_ = true;
+    staticMesh_->members.push_back(&c);
+    staticMesh_->dirty = true;
+}
+
+void PhysicsWorld::leaveStaticMesh(Collider& c) {
+    c.merged_ = false;
+    StaticMesh& m = *staticMesh_;
+    for (size_t i = 0; i < m.members.size(); ++i) {
+        if (m.members[i] != &c) continue;
+        m.members[i] = nullptr;
+        // Its triangles stay until the rebuild (at the next sync, never
+        // inside a step) but no longer name it.
+        if (i < m.ranges.size())
+            std::fill_n(m.owner.begin() + static_cast<long>(m.ranges[i].first), m.ranges[i].second, nullptr);
+    }
+    m.dirty = true;
+}
+
+void PhysicsWorld::rebuildStaticMesh() {
+    const auto started = std::chrono::steady_clock::now();
+    StaticMesh& m = *staticMesh_;
+    m.dirty = false;
+    if (m.object) {
+        world_->removeCollisionObject(m.object.get());
+        m.object.reset();
+    }
+    m.shape.reset();
+    m.arrays.reset();
+    std::erase(m.members, nullptr);
+    m.verts.clear();
+    m.tris.clear();
+    m.owner.clear();
+    m.ranges.clear();
+    std::vector<Vec3> verts;
+    std::vector<uint32_t> tris;
+    for (Collider* c : m.members) {
+        verts.clear();
+        tris.clear();
+        c->staticTriangles(c->transform().lossyScale(), verts, tris);
+        const btTransform pose = colliderPose(*c);
+        const int base = static_cast<int>(m.verts.size() / 3);
+        for (const Vec3& v : verts) {
+            const btVector3 w = pose(toBt(v));
+            m.verts.insert(m.verts.end(), {float(w.x()), float(w.y()), float(w.z())});
+        }
+        for (uint32_t i : tris) m.tris.push_back(base + static_cast<int>(i));
+        m.ranges.emplace_back(m.owner.size(), tris.size() / 3);
+        m.owner.insert(m.owner.end(), tris.size() / 3, c);
+    }
+    if (m.owner.empty()) return;
+    m.arrays = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(m.owner.size()), m.tris.data(), 3 * static_cast<int>(sizeof(int)),
+        static_cast<int>(m.verts.size() / 3), m.verts.data(), 3 * static_cast<int>(sizeof(float)));
+    m.shape = std::make_unique<btBvhTriangleMeshShape>(m.arrays.get(), true);
+    m.edges = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(m.shape.get(), m.edges.get());
+    gContactAddedCallback = smoothInternalEdges;
+    m.object = std::make_unique<btCollisionObject>();
+    m.object->setCollisionShape(m.shape.get());
+    m.object->setUserPointer(&m);
+    m.object->setUserIndex(kUserStaticMesh);
+    m.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    m.object->setActivationState(ISLAND_SLEEPING);
+    world_->addCollisionObject(m.object.get(), kStatic, kStaticMask);
+    spdlog::info("physics: {} static colliders merged into one mesh of {} triangles in {:.2f} ms", m.members.size(),
+                 m.owner.size(),
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 void PhysicsWorld::buildCollider(Collider& c) {
@@ -228,6 +386,14 @@ void PhysicsWorld::buildCollider(Collider& c) {
 
     const Vec3 scale = c.transform().lossyScale();
     const bool solidStatic = !owner && !c.isTrigger && !c.followsTransform();
+    if (solidStatic && c.mergeStatic) {
+        std::vector<Vec3> verts;
+        std::vector<uint32_t> tris;
+        if (c.staticTriangles(scale, verts, tris)) {
+            joinStaticMesh(c);
+            return;
+        }
+    }
     c.shape_ = solidStatic ? c.makeStaticShape(scale) : c.makeShape(scale);
     if (!c.shape_) {
         spdlog::warn("collider on '{}' has no shape; ignored", c.gameObject().path());
@@ -273,10 +439,12 @@ void PhysicsWorld::buildCollider(Collider& c) {
     obj->setCollisionFlags(flags);
     c.object_ = std::move(obj);
     world_->addCollisionObject(c.object_.get(), group, mask);
+    if (group == kStatic || group == kTrigger) ++staticAdded_;
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     rb.dirty_ = false;
+    rb.placedChain_.clear();
     Vec3 v = rb.pendingVelocity_, w = rb.pendingAngular_;
     if (rb.body_) {
         v = toGlm(rb.body_->getLinearVelocity());
@@ -373,6 +541,7 @@ void PhysicsWorld::fixedStep(engine::World&, float dt) {
     bulletTime += std::chrono::steady_clock::now() - t0;
     stepping_ = false;
     ++steps;
+    if (optimizeIn_ > 0 && --optimizeIn_ == 0) broadphase_->optimize();
     postStep();
 
     std::vector<Pair> now;
@@ -391,12 +560,31 @@ void PhysicsWorld::preStep(float) {
     for (Rigidbody* rb : bodies_) {
         if (!rb->added_) continue;
         const engine::Transform& t = rb->transform();
-        const Vec3 p = t.position();
-        const Quat q = t.rotation();
         btRigidBody& b = *rb->body_;
         if (rb->isKinematic) {
+            if (sameChain(rb->placedChain_, t)) {
+                // At rest: Bullet need not look at it (its velocity, its
+                // bounds) until it moves again.
+                if (b.getActivationState() != ISLAND_SLEEPING) {
+                    b.setLinearVelocity(btVector3(0, 0, 0));
+                    b.setAngularVelocity(btVector3(0, 0, 0));
+                    b.setInterpolationWorldTransform(b.getWorldTransform());
+                    b.forceActivationState(ISLAND_SLEEPING);
+                }
+                continue;
+            }
+            recordChain(rb->placedChain_, t);
+            const Vec3 p = t.position();
+            const Quat q = t.rotation();
+            if (b.getActivationState() == ISLAND_SLEEPING) b.forceActivationState(DISABLE_DEACTIVATION);
             b.setWorldTransform(toBt(p + q * rb->centerOfMass, q));
-        } else if (!samePose(p, q, rb->lastPos_, rb->lastRot_)) {
+            rb->lastPos_ = p;
+            rb->lastRot_ = q;
+            continue;
+        }
+        const Vec3 p = t.position();
+        const Quat q = t.rotation();
+        if (!samePose(p, q, rb->lastPos_, rb->lastRot_)) {
             // Moved by game code since the last step: the body goes there.
             const btTransform pose = toBt(p + q * rb->centerOfMass, q);
             b.setWorldTransform(pose);
@@ -437,6 +625,7 @@ void PhysicsWorld::postStep() {
 Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) const {
     if (!o) return nullptr;
     if (o->getUserIndex() == kUserCollider) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() == kUserStaticMesh) return static_cast<const StaticMesh*>(o->getUserPointer())->at(childIndex);
     if (o->getUserIndex() == kUserBody) {
         auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
         if (rb->colliders_.empty()) return nullptr;
@@ -584,7 +773,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     if (glm::dot(hit.normal, dir) > 0.f) hit.normal = -hit.normal;  // faces the ray
     hit.distance = float(cb.m_closestHitFraction) * dist;
     hit.object = cb.m_collisionObject;
-    const int child = cb.m_collisionObject->getUserIndex() == kUserBody ? cb.childIndex : -1;
+    const int kind = cb.m_collisionObject->getUserIndex();
+    const int child = kind == kUserBody || kind == kUserStaticMesh ? cb.childIndex : -1;
     hit.collider = colliderOf(cb.m_collisionObject, child);
     hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
     if (hit.collider && hit.collider->isTrigger) hit.rigidbody = nullptr;
@@ -596,9 +786,15 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ign)
         : ClosestConvexResultCallback(from, to), ignore(ign) {}
     const btCollisionObject* ignore;
+    int triangle = -1;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (ignore && proxy->m_clientObject == ignore) return false;
         return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const btScalar f = ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return f;
     }
 };
 }  // namespace
@@ -618,7 +814,8 @@ bool PhysicsWorld::Sweep(const btConvexShape& shape, const Vec3& from, const Vec
     hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
     hit.distance = float(cb.m_closestHitFraction) * dist;
     hit.object = cb.m_hitCollisionObject;
-    hit.collider = colliderOf(cb.m_hitCollisionObject, -1);
+    const bool merged = cb.m_hitCollisionObject->getUserIndex() == kUserStaticMesh;
+    hit.collider = colliderOf(cb.m_hitCollisionObject, merged ? cb.triangle : -1);
     hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
     return true;
 }

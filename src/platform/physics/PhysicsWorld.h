@@ -18,6 +18,10 @@
 //    enters and collisions, each in the order the colliders were created.
 //  - Triggers are not seen by rays (unless asked) and never touch static
 //    colliders or other triggers.
+//
+// Static solid colliders marked `mergeStatic` share one triangle mesh with one
+// Bullet object (see Collider.h); rays, sweeps and contacts on it report the
+// collider whose triangle they touched.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -106,6 +110,12 @@ public:
     std::chrono::nanoseconds systemTime{0};
     uint64_t steps = 0;
 
+    // The merged static mesh: how many colliders and triangles it holds.
+    size_t mergedColliders() const;
+    size_t mergedTriangles() const;
+    // Bullet objects in the world (the merged mesh counts once).
+    int bulletObjects() const;
+
     // Actions run in the order they were added; one may be removed at any
     // time, also from inside a step.
     void addStepAction(StepAction& a);
@@ -138,6 +148,9 @@ private:
     void deliver(const std::vector<Pair>& entered, const std::vector<Pair>& left);
     void dropPairsOf(uint64_t colliderId);
     engine::Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
+    void joinStaticMesh(engine::Collider& c);
+    void leaveStaticMesh(engine::Collider& c);
+    void rebuildStaticMesh();
 
     engine::World& engine_;
     engine::Vec3 gravity_{0.f, -9.81f, 0.f};
@@ -153,7 +166,11 @@ private:
     std::vector<engine::Collider*> movers_;          // colliders that follow their transform
     std::vector<engine::Collider*> bodyTriggers_;    // triggers riding on a body
     std::vector<Pair> pairs_;                        // overlapping now, sorted by (a, b)
+    struct StaticMesh;
+    std::unique_ptr<StaticMesh> staticMesh_;
     bool stepping_ = false;
+    int optimizeIn_ = 0;      // steps until the broadphase trees are rebuilt (0: none due)
+    size_t staticAdded_ = 0;  // static objects and triggers added since the last rebuild
     std::vector<StepAction*> stepActions_;  // null where one left during a step
     bool runningActions_ = false;
 };

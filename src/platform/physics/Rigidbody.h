@@ -115,6 +115,15 @@ private:
     bool added_ = false;     // the Bullet body is in the dynamics world
     engine::Vec3 lastPos_{0.f};  // pose last written to / read from the transform
     engine::Quat lastRot_{1.f, 0.f, 0.f, 0.f};
+    // A kinematic body's transform and its parents' local poses as last
+    // placed, to see without any arithmetic that it has not moved.
+    struct PoseLink {
+        const engine::Transform* transform;
+        engine::Vec3 position;
+        engine::Quat rotation;
+        engine::Vec3 scale;
+    };
+    std::vector<PoseLink> placedChain_;
 };
 
 }  // namespace physics

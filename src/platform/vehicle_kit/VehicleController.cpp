@@ -141,6 +141,26 @@ void VehicleController::applyCenterOfMass(physics::Rigidbody& rb) {
     engine::GameObject* m = centerOfMass.get();
     if (!m) return;
     const engine::Transform& root = transform();
+    // Only the marker's place on the bike counts, not the bike's pose: skip
+    // the world-space arithmetic while nothing between the marker and the
+    // bike has moved. (A marker outside the bike is looked at every step.)
+    std::vector<ComLink> chain;
+    const engine::Transform* at = &m->transform();
+    for (; at && at != &root; at = at->parent())
+        chain.push_back({at, at->localPosition(), at->localRotation(), at->localScale()});
+    if (at == &root) {
+        chain.push_back({&root, Vec3(0.f), Quat(1.f, 0.f, 0.f, 0.f), root.lossyScale()});
+        const bool same = comBody_ == &rb && chain.size() == comChain_.size() &&
+                          std::equal(chain.begin(), chain.end(), comChain_.begin(), [](const ComLink& a, const ComLink& b) {
+                              return a.transform == b.transform && a.position == b.position &&
+                                     a.rotation == b.rotation && a.scale == b.scale;
+                          });
+        if (same) return;
+        comChain_ = std::move(chain);
+        comBody_ = &rb;
+    } else {
+        comChain_.clear();
+    }
     const Vec3 local =
         glm::inverse(root.rotation()) * (m->transform().position() - root.position());
     if (glm::all(glm::lessThan(glm::abs(local - appliedCom_), Vec3(1e-4f)))) return;

@@ -171,6 +171,17 @@ private:
     float airTime_ = 0.f, lastImpact_ = 0.f;
     int landings_ = 0;
     engine::Vec3 appliedCom_{1e9f};
+    // The centre-of-mass marker's local pose and its parents' up to the bike
+    // (and the bike's scale) when it was last applied to `comBody_`: while
+    // they hold, the marker has not moved on the bike.
+    struct ComLink {
+        const engine::Transform* transform;
+        engine::Vec3 position;
+        engine::Quat rotation;
+        engine::Vec3 scale;
+    };
+    std::vector<ComLink> comChain_;
+    const physics::Rigidbody* comBody_ = nullptr;
     engine::Quat frontWheelRest_{1.f, 0.f, 0.f, 0.f}, rearWheelRest_{1.f, 0.f, 0.f, 0.f};
     engine::Quat leanRest_{1.f, 0.f, 0.f, 0.f};
 };

@@ -139,6 +139,45 @@ TEST(Rigidbody, AKinematicPlatformCarriesWhatRestsOnIt) {
     EXPECT_NEAR(crate->transform().position().y, rest + 2.f, 0.1f);
 }
 
+// A kinematic body at rest is left alone by Bullet; moving it, or any object
+// above it, wakes it with the speed it moves at, and it reports none once it
+// stops (the wheels read it to ride along).
+TEST(Rigidbody, AKinematicBodyMovesWithItsParentAndHasASpeedOnlyWhileMoving) {
+    World w;
+    auto* arm = w.h.world().CreateGameObject("Arm");
+    auto* lift = w.box("Lift", {0, 0, 0}, {6, 1, 6});
+    lift->transform().SetParent(&arm->transform());
+    auto* lrb = lift->AddComponent<Rigidbody>();
+    lrb->isKinematic = true;
+    auto& pw = physics::PhysicsWorld::of(w.h.world());
+    auto rayDown = [&](float x) {
+        physics::RaycastHit hit;
+        EXPECT_TRUE(pw.Raycast({x, 10, 0}, {0, -1, 0}, 20.f, hit));
+        return hit;
+    };
+    w.h.seconds(0.5f);
+    EXPECT_TRUE(lrb->IsSleeping());
+    EXPECT_EQ(lrb->GetPointVelocity({0, 0.5f, 0}), Vec3(0));
+    // The arm carries it 1 m to the side over a second.
+    for (int i = 0; i < 60; ++i) {
+        arm->transform().setPosition({static_cast<float>(i + 1) / 60.f, 0, 0});
+        w.h.frames(1);
+        if (i == 30) {
+            EXPECT_FALSE(lrb->IsSleeping());
+            // 1 m/s, as seen by 0.02 s steps under 1/60 s frames: one or two frames' move a step.
+            const float vx = lrb->GetPointVelocity({0.5f, 0.5f, 0}).x;
+            EXPECT_GT(vx, 0.8f);
+            EXPECT_LT(vx, 1.7f);
+        }
+    }
+    w.h.frames(3);
+    EXPECT_EQ(lrb->GetPointVelocity({1, 0.5f, 0}), Vec3(0));
+    physics::RaycastHit hit = rayDown(3.8f);  // beyond its old edge, inside the new one
+    EXPECT_EQ(hit.rigidbody, lrb);
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+    EXPECT_FALSE(pw.Raycast({-2.5f, 10, 0}, {0, -1, 0}, 20.f, hit));  // where it no longer is
+}
+
 TEST(CharacterController, SlidesAlongWallsStandsOnGroundAndObeysItsSwitch) {
     World w;
     w.box("Ground", {0, -0.5f, 0}, {40, 1, 40});

@@ -347,3 +347,34 @@ TEST(BikeDrift, WithoutTheGameHooksItStillEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+using engine::Vec3;
+using testsupport::BikeRig;
+
+// The centre of mass follows its marker on the bike, and only the marker:
+// far from the origin, where world positions are coarse, riding does not
+// shake it (each change would rebuild the body).
+TEST(VehicleController, TheCentreOfMassFollowsItsMarkerNotTheRidesRoundingFarOut) {
+    BikeRig r("templates/bikes/bike0.json", false);
+    auto* g = r.h.world().CreateGameObject("FarGround");
+    g->transform().setPosition({0, -0.5f, 6000.f});
+    g->AddComponent<physics::BoxCollider>()->size = {60, 1, 3000};
+    r.vc->Reset({0, 0.75f, 4800.f}, engine::Quat(1, 0, 0, 0));
+    r.drive(0.f, 0.f, 0.f, 0.f, 0.5f);
+    const Vec3 com = r.rb().centerOfMass;
+    for (int i = 0; i < 20; ++i) {
+        r.drive(1.f, 0.3f * std::sin(float(i)), 0.f, 0.f, 0.5f);
+        ASSERT_EQ(r.rb().centerOfMass, com) << "after " << (i + 1) * 0.5f << " s at z " << r.bike->transform().position().z;
+    }
+    EXPECT_GT(r.bike->transform().position().z, 4900.f);
+    // Moving the marker moves it.
+    engine::GameObject* marker = r.vc->centerOfMass.get();
+    ASSERT_NE(marker, nullptr);
+    marker->transform().setLocalPosition(marker->transform().localPosition() + Vec3(0, -0.1f, 0));
+    r.drive(1.f, 0.f, 0.f, 0.f, 0.1f);
+    EXPECT_NEAR(r.rb().centerOfMass.y, com.y - 0.1f, 1e-3f);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The headless game's real-time factor, as the game itself reports it at the
+# end of `stuntbike --headless --autopilot --course N` ("simulated S s,
+# wall-clock W ms (Fx real time)": simulated seconds over the wall-clock time
+# of its frame loop, from the GamePlay scene's first frame through the finish
+# and the result panel to the menu). Every course of the ride's list, and
+# "long10x", course 3 ten times over (a bench fixture written by
+# build/bench/bench_game, not a career course).
+#
+#   scripts/bench_game.sh [BUILD_DIR] [RUNS]
+#
+# Prints, per course, the median and the best of RUNS runs (default 7), and
+# whether every run completed the course. STUNTBIKE=path/to/stuntbike times
+# another binary (e.g. an older build) on the same courses.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+runs=${2:-7}
+game=${STUNTBIKE:-$build/stuntbike}
+[ -x "$game" ] || { echo "no game binary at $game" >&2; exit 1; }
+[ -x "$build/bench/bench_game" ] || { echo "no $build/bench/bench_game (build with -DSTUNTBIKE_BENCH=ON)" >&2; exit 1; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+"$build/bench/bench_game" --long-course-assets="$tmp/long-assets"
+
+courses=$(python3 -c '
+import json, sys
+scene = json.load(open("assets/scenes/GamePlay.json"))
+def find(o):
+    if isinstance(o, dict):
+        if isinstance(o.get("Levels"), list): return o["Levels"]
+        for v in o.values():
+            r = find(v)
+            if r is not None: return r
+    elif isinstance(o, list):
+        for v in o:
+            r = find(v)
+            if r is not None: return r
+print(len(find(scene) or []))')
+
+# ride COURSE_NUMBER LABEL [extra options...]
+ride() {
+    local n=$1 label=$2; shift 2
+    local factors=() ok=yes
+    for ((i = 0; i < runs; i++)); do
+        local data="$tmp/data-$label-$i" out
+        mkdir -p "$data"
+        if ! out=$("$game" --headless --autopilot --course "$n" --data-dir "$data" "$@" 2>/dev/null); then ok=no; fi
+        local f
+        f=$(printf '%s\n' "$out" | sed -n 's/.*(\([0-9.]*\)x real time).*/\1/p' | tail -1)
+        factors+=("${f:-0}")
+        rm -rf "$data"
+    done
+    printf '%s\n' "${factors[@]}" | sort -g | awk -v label="$label" -v ok="$ok" '
+        { v[NR] = $1 }
+        END { printf "%-12s median %7.0fx  best %7.0fx  real time   (%d runs, all completed: %s)\n",
+                     label, v[int((NR + 1) / 2)], v[NR], NR, ok }'
+}
+
+echo "game: $game"
+for ((n = 0; n < courses; n++)); do ride "$n" "course$n"; done
+ride 0 long10x --assets-dir "$tmp/long-assets" --seconds 3000
