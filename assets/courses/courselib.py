@@ -143,23 +143,32 @@ class Course:
         # the game puts its component on DriftApproach* by name
         self.put("zone", name=self._name("driftApproach"), size=[self.width + 2, 5, length])
 
-    def pistons(self, count, spacing=22, speed=1.2, height=1.6, hidden=1.6, phase=0.0):
+    def pistons(self, count, spacing=22, speed=1.2, height=1.6, hidden=2.4, phase=0.0, wave=10.0):
         """Blocks across the road that rise out of it and sink below it again:
-        pass while they are down. Rails keep a rider from going round."""
+        pass while they are down. Rails keep a rider from going round. The
+        blocks make a green wave: one riding on at `wave` m/s from a block
+        that is at its lowest finds each next one at its lowest too; a
+        faster or slower rider has to time each block again. `hidden` is how
+        far a block's top sinks below the road: deeper means longer open."""
         lead = 10
         self.rails(lead + count * spacing + 4)
         self.platform(lead)
+        travel = height + hidden          # the block's foot moves from -travel to 0 and back
+        period = 2.0 * travel / speed
         for i in range(count):
             with self.at_side(0, spacing / 2):
                 # Heights are the lifter's own, on a base at road level:
                 # 0 is the road, the block's top is `height` above its foot.
                 base = self.put("anchor", name=self._name("lifterBase"), kinematic=False)
-                start = -hidden - height + (height + hidden) * ((phase + i * 0.37) % 1.0)
+                # Seconds since this block was at its lowest, at the start of the ride.
+                tau = (phase * period - i * spacing / wave) % period
+                up = tau < period / 2
+                start = -travel + speed * tau if up else -speed * (tau - period / 2)
                 p = self.put("anchor", name=self._name("lifter"), parent=base["name"],
                              size=[self.width - 0.2, height, 1.2], material={"color": "#c8a020"},
                              components=[{"type": "CarLifter", "fields": {
-                                 "Speed": speed, "Max": 0.5, "Min": round(-hidden - height - 0.5, 3),
-                                 "IsUp": i % 2 == 0}}])
+                                 "Speed": speed, "Max": 0.5, "Min": round(-travel - 0.5, 3),
+                                 "IsUp": up}}])
                 p["position"][1] = round(self.y + start, 3)
             self.platform(spacing)
         self.platform(4)

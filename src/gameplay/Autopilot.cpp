@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -246,9 +247,8 @@ float swingAhead(const Limit_rotation& r, float t) {
     return a;
 }
 
-// Seconds to cover `d` metres from `v` m/s at full throttle.
-float timeToCover(float d, float v) {
-    constexpr float a = 3.5f;
+// Seconds to cover `d` metres from `v` m/s speeding up at `a` m/s².
+float timeToCover(float d, float v, float a) {
     if (d <= 0.f) return 0.f;
     return (-v + std::sqrt(v * v + 2.f * a * d)) / a;
 }
@@ -261,13 +261,17 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
     const float ground = v.wheel(1).grounded ? v.wheel(1).contactPoint.y : pos.y - 0.6f;
     // The times the bike would be within `reach` metres of a point `d` ahead.
     auto window = [&](float d, float reach, float& from, float& to) {
-        from = timeToCover(d - reach - 1.2f, speed) - 0.2f;
-        to = timeToCover(d + reach + 1.2f, speed) + 0.2f;
+        // Early as it would get there speeding up a little harder than it has been, late
+        // as it would leave a little slower.
+        from = timeToCover(d - reach - 1.2f, speed, accel_ * 1.2f) - 0.2f;
+        to = timeToCover(d + reach + 1.2f, speed, accel_ * 0.8f) + 0.2f;
     };
     auto near = [&](const engine::Vec3& p, float& d) {
         const engine::Vec3 to = flat(p - pos);
         d = glm::dot(to, fwd);
-        return d > -1.f && d < 45.f && glm::length(to - fwd * d) < 10.f;
+        // Starting slowly from far off, the time of arrival is too rough a guess: ride closer first.
+        const float range = speed < 4.f ? 18.f : 45.f;
+        return d > -1.f && d < range && glm::length(to - fwd * d) < 10.f;
     };
     // Only the next one counts: the bike waits between them if it must.
     float nearest = 1e9f;
@@ -342,6 +346,13 @@ void Autopilot::ride(GameManager& gm) {
         planJumps();
     }
     const float kmh = v->speed();
+    // How hard this bike speeds up at full throttle, from what it did last frame.
+    const float dt = world_.time().deltaTime;
+    if (throttled_ && dt > 0.f && kmh > 2.f && kmh < 50.f && v->wheel(1).grounded) {
+        const float a = (kmh - lastKmh_) / 3.6f / dt;
+        if (a > 0.5f) accel_ += (std::clamp(a, 1.f, 15.f) - accel_) * 0.05f;
+    }
+    lastKmh_ = kmh;
 
     float turn = 0.f, unused = 0.f;
     const size_t segment = segment_;
@@ -374,6 +385,9 @@ void Autopilot::ride(GameManager& gm) {
     else if (kmh > limit || kmh > jump) coast = true;
     // A lifter or a swing that would be in the way on arrival: wait for it.
     const bool waiting = obstacleInTheWay(*v, fwd);
+    if (std::getenv("SB_PILOT_TRACE") && (++traceN_ % 15) == 0)
+        out_ << "    t " << world_.time().time << " pos " << pos.x << " " << pos.y << " " << pos.z << " kmh " << kmh
+             << (waiting ? " WAIT" : "") << "\n";
     if (waiting) {
         brake = kmh > 1.5f;
         coast = true;
@@ -400,6 +414,7 @@ void Autopilot::ride(GameManager& gm) {
     }
     hold("Brake", brake);
     hold("Throttle", !brake && !coast);
+    throttled_ = !brake && !coast;
 }
 
 void Autopilot::printResult() {
@@ -468,7 +483,10 @@ void Autopilot::beforeFrame() {
         return;
     }
     if (gm->IsLevelComplete) {
-        phase("finish");
+        if (phase_ != "finish") {
+            phase("finish");
+            out_ << "  level time: " << gm->HiddenTimer << " s\n";
+        }
         for (const char* p : {"Throttle", "Brake", "Left", "Right"}) hold(p, false);
         return;
     }
