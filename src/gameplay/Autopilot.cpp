@@ -270,7 +270,8 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
         const engine::Vec3 to = flat(p - pos);
         d = glm::dot(to, fwd);
         // Starting slowly from far off, the time of arrival is too rough a guess: ride closer first.
-        const float range = speed < 4.f ? 18.f : 45.f;
+        // Fast, it looks as far as it needs to stop.
+        const float range = speed < 4.f ? 18.f : std::max(45.f, speed * speed / 12.f + 20.f);
         return d > -1.f && d < range && glm::length(to - fwd * d) < 10.f;
     };
     // Only the next one counts: the bike waits between them if it must.
@@ -292,13 +293,16 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
         if (l->gameObject().GetComponentInChildren<Tyre>()) continue;  // a deck to ride on
         const auto* box = l->gameObject().GetComponent<physics::BoxCollider>();
         if (!box) continue;
-        // Its top in the world, from its own height over what it stands on.
+        // Where it is in the world, from its own height over its base.
         const engine::Transform* base = l->transform().parent();
-        const float top0 = (base ? base->position().y : 0.f) + box->center.y + box->size.y * 0.5f;
+        const float mid0 = (base ? base->position().y : 0.f) + box->center.y;
         float from = 0.f, to = 0.f;
         window(d, box->size.z * 0.5f, from, to);
-        for (float t = std::max(0.f, from); t <= to; t += 1.f / 30.f)
-            if (top0 + lifterAhead(*l, t) > ground + 0.3f) return true;
+        for (float t = std::max(0.f, from); t <= to; t += 1.f / 30.f) {
+            // In the way when any of it is between the road and the rider's head.
+            const float mid = mid0 + lifterAhead(*l, t);
+            if (mid + box->size.y * 0.5f > ground + 0.3f && mid - box->size.y * 0.5f < ground + 2.6f) return true;
+        }
     }
     for (Limit_rotation* r : world_.FindObjectsOfType<Limit_rotation>()) {
         float d = 0.f;
