@@ -10,7 +10,7 @@ from courselib import Course
 
 # par (seconds) per course: the autopilot's best time over the five bikes,
 # with some slack, rounded up to 5 s (README.md lists the measured times).
-PAR = {1: 30, 2: 45, 3: 80, 4: 50, 5: 25, 6: 35, 7: 110, 8: 25, 9: 35, 10: 30, 11: 80, 12: 30, 13: 160, 14: 40, 15: 30, 16: 185, 17: 145}
+PAR = {1: 30, 2: 45, 3: 70, 4: 45, 5: 25, 6: 35, 7: 40, 8: 25, 9: 40, 10: 30, 11: 40, 12: 30, 13: 40, 14: 40, 15: 30, 16: 50, 17: 60}
 
 
 def course(n, width, theme, comment):
@@ -176,7 +176,7 @@ def c10():
     c.save()
     c.drift_approach(30)
     c.turn(90, 55, bank=12, checkpoints=2)
-    c.platform(30)
+    c.platform(45)  # room to settle on a line before the barrels
     c.barrels(2, lane=3.0)
     c.finish()
     return c
