@@ -389,6 +389,7 @@ void Autopilot::ride(GameManager& gm) {
     else if (kmh > limit || kmh > jump) coast = true;
     // A lifter or a swing that would be in the way on arrival: wait for it.
     const bool waiting = obstacleInTheWay(*v, fwd);
+    // SB_PILOT_TRACE=1: a line four times a second, to see where a ride waits.
     if (std::getenv("SB_PILOT_TRACE") && (++traceN_ % 15) == 0)
         out_ << "    t " << world_.time().time << " pos " << pos.x << " " << pos.y << " " << pos.z << " kmh " << kmh
              << (waiting ? " WAIT" : "") << "\n";
