@@ -143,24 +143,37 @@ class Course:
         # the game puts its component on DriftApproach* by name
         self.put("zone", name=self._name("driftApproach"), size=[self.width + 2, 5, length])
 
-    def pistons(self, count, spacing=22, speed=1.2, height=1.6, hidden=1.6, phase=0.0):
-        """Blocks across the road that rise out of it and sink below it again:
-        pass while they are down. Rails keep a rider from going round."""
+    def pistons(self, count, spacing=22, speed=1.2, height=1.6, clear=6.0, phase=0.0, wave=10.0):
+        """Gates across the road: blocks that hang from posts and come down to
+        the road and rise again; pass while they are up. Rails keep a rider
+        from going round. The gates make a green wave: one riding on at
+        `wave` m/s from a gate that is at its highest finds each next one at
+        its highest too; a faster or slower rider has to time each gate
+        again. `clear` is how high a gate's foot rises over the road."""
         lead = 10
         self.rails(lead + count * spacing + 4)
         self.platform(lead)
+        travel = clear - 0.1               # the foot moves from 0.1 over the road to `clear`
+        period = 2.0 * travel / speed
         for i in range(count):
             with self.at_side(0, spacing / 2):
-                # Heights are the lifter's own, on a base at road level:
-                # 0 is the road, the block's top is `height` above its foot.
+                # Heights are the lifter's own, on a base `clear` over the road:
+                # 0 is the gate at its highest, -travel down at the road.
                 base = self.put("anchor", name=self._name("lifterBase"), kinematic=False)
-                start = -hidden - height + (height + hidden) * ((phase + i * 0.37) % 1.0)
+                base["position"][1] = round(self.y + clear, 3)
+                for s in (-1, 1):
+                    self.side("wall", s * (self.width / 2 + 0.8), size=[0.5, clear + height + 0.3, 0.6],
+                              material={"color": "#505a66"})
+                # Seconds since this gate was at its lowest, at the start of the ride.
+                tau = (period / 2 - phase * period - i * spacing / wave) % period
+                up = tau < period / 2
+                start = -travel + speed * tau if up else -speed * (tau - period / 2)
                 p = self.put("anchor", name=self._name("lifter"), parent=base["name"],
                              size=[self.width - 0.2, height, 1.2], material={"color": "#c8a020"},
                              components=[{"type": "CarLifter", "fields": {
-                                 "Speed": speed, "Max": 0.5, "Min": round(-hidden - height - 0.5, 3),
-                                 "IsUp": i % 2 == 0}}])
-                p["position"][1] = round(self.y + start, 3)
+                                 "Speed": speed, "Max": 0.5, "Min": round(-travel - 0.5, 3),
+                                 "IsUp": up}}])
+                p["position"][1] = round(self.y + clear + start, 3)
             self.platform(spacing)
         self.platform(4)
 

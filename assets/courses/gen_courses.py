@@ -10,7 +10,7 @@ from courselib import Course
 
 # par (seconds) per course: the autopilot's best time over the five bikes,
 # with some slack, rounded up to 5 s (README.md lists the measured times).
-PAR = {1: 30, 2: 45, 3: 80, 4: 50, 5: 25, 6: 35, 7: 110, 8: 25, 9: 35, 10: 30, 11: 80, 12: 30, 13: 160, 14: 40, 15: 30, 16: 185, 17: 145}
+PAR = {1: 30, 2: 45, 3: 70, 4: 40, 5: 25, 6: 35, 7: 45, 8: 25, 9: 40, 10: 30, 11: 35, 12: 30, 13: 35, 14: 40, 15: 30, 16: 45, 17: 60}
 
 
 def course(n, width, theme, comment):
@@ -77,7 +77,7 @@ def c4():
     c = course(4, 11, "snow", "Lifters across the road and banked turns behind a drift approach.")
     c.start(); c.save()
     c.hill(4)
-    c.pistons(3, speed=1.0); c.save()
+    c.pistons(3, speed=1.4); c.save()
     c.platform(30)
     c.drift_approach(30)
     c.turn(90, 60, bank=12, checkpoints=2)
@@ -124,7 +124,7 @@ def c7():
     c.start(); c.save()
     c.carrier(travel=1.8)
     c.save()
-    c.pistons(3, speed=1.3)
+    c.pistons(3, speed=1.6)
     c.save()
     c.turn(80, 55, bank=14, checkpoints=2)
     c.turn(-80, 55, bank=14, checkpoints=2)
@@ -161,7 +161,7 @@ def c9():
     c.narrow(7, 80)
     c.hill(5, curved=True)
     c.save()
-    c.pistons(2, speed=1.2)
+    c.pistons(2, speed=1.6)
     c.finish()
     return c
 
@@ -176,7 +176,7 @@ def c10():
     c.save()
     c.drift_approach(30)
     c.turn(90, 55, bank=12, checkpoints=2)
-    c.platform(30)
+    c.platform(45)  # room to settle on a line before the barrels
     c.barrels(2, lane=3.0)
     c.finish()
     return c
@@ -189,7 +189,7 @@ def c11():
     c.save()
     c.narrow(6.5, 70)
     c.save()
-    c.pistons(3, speed=1.2)
+    c.pistons(3, speed=1.8)
     c.save()
     c.jump(12, climb=4)
     c.platform(40)
@@ -220,7 +220,7 @@ def c13():
     c.platform(20); c.save()
     c.narrow(6, 100)
     c.save()
-    c.pistons(4, speed=1.3)
+    c.pistons(4, speed=2.0)
     c.save()
     c.drift_approach(30)
     c.turn(-90, 50, bank=14, checkpoints=2)
@@ -261,7 +261,7 @@ def c15():
 def c16():
     c = course(16, 8, "canyon", "Everything at once: fast lifters, hammers, barrels and gaps.")
     c.start(); c.save()
-    c.pistons(4, speed=1.8)
+    c.pistons(4, speed=2.2)
     c.save()
     c.swings(4, speed=2.0, angle=60)
     c.save()
@@ -283,7 +283,7 @@ def c17():
     c.platform(20); c.save()
     c.kicker_chain(4, gap=10)
     c.save()
-    c.pistons(4, speed=2.0)
+    c.pistons(4, speed=2.6)
     c.swings(3, speed=2.1, angle=60)
     c.save()
     c.narrow(6, 80)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -246,9 +247,8 @@ float swingAhead(const Limit_rotation& r, float t) {
     return a;
 }
 
-// Seconds to cover `d` metres from `v` m/s at full throttle.
-float timeToCover(float d, float v) {
-    constexpr float a = 3.5f;
+// Seconds to cover `d` metres from `v` m/s speeding up at `a` m/s².
+float timeToCover(float d, float v, float a) {
     if (d <= 0.f) return 0.f;
     return (-v + std::sqrt(v * v + 2.f * a * d)) / a;
 }
@@ -261,13 +261,18 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
     const float ground = v.wheel(1).grounded ? v.wheel(1).contactPoint.y : pos.y - 0.6f;
     // The times the bike would be within `reach` metres of a point `d` ahead.
     auto window = [&](float d, float reach, float& from, float& to) {
-        from = timeToCover(d - reach - 1.2f, speed) - 0.2f;
-        to = timeToCover(d + reach + 1.2f, speed) + 0.2f;
+        // Early as it would get there speeding up a little harder than it has been, late
+        // as it would leave a little slower.
+        from = timeToCover(d - reach - 1.2f, speed, accel_ * 1.2f) - 0.2f;
+        to = timeToCover(d + reach + 1.2f, speed, accel_ * 0.8f) + 0.2f;
     };
     auto near = [&](const engine::Vec3& p, float& d) {
         const engine::Vec3 to = flat(p - pos);
         d = glm::dot(to, fwd);
-        return d > -1.f && d < 45.f && glm::length(to - fwd * d) < 10.f;
+        // Starting slowly from far off, the time of arrival is too rough a guess: ride closer first.
+        // Fast, it looks as far as it needs to stop.
+        const float range = speed < 4.f ? 18.f : std::max(45.f, speed * speed / 12.f + 20.f);
+        return d > -1.f && d < range && glm::length(to - fwd * d) < 10.f;
     };
     // Only the next one counts: the bike waits between them if it must.
     float nearest = 1e9f;
@@ -288,13 +293,16 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
         if (l->gameObject().GetComponentInChildren<Tyre>()) continue;  // a deck to ride on
         const auto* box = l->gameObject().GetComponent<physics::BoxCollider>();
         if (!box) continue;
-        // Its top in the world, from its own height over what it stands on.
+        // Where it is in the world, from its own height over its base.
         const engine::Transform* base = l->transform().parent();
-        const float top0 = (base ? base->position().y : 0.f) + box->center.y + box->size.y * 0.5f;
+        const float mid0 = (base ? base->position().y : 0.f) + box->center.y;
         float from = 0.f, to = 0.f;
         window(d, box->size.z * 0.5f, from, to);
-        for (float t = std::max(0.f, from); t <= to; t += 1.f / 30.f)
-            if (top0 + lifterAhead(*l, t) > ground + 0.3f) return true;
+        for (float t = std::max(0.f, from); t <= to; t += 1.f / 30.f) {
+            // In the way when any of it is between the road and the rider's head.
+            const float mid = mid0 + lifterAhead(*l, t);
+            if (mid + box->size.y * 0.5f > ground + 0.3f && mid - box->size.y * 0.5f < ground + 2.6f) return true;
+        }
     }
     for (Limit_rotation* r : world_.FindObjectsOfType<Limit_rotation>()) {
         float d = 0.f;
@@ -342,6 +350,13 @@ void Autopilot::ride(GameManager& gm) {
         planJumps();
     }
     const float kmh = v->speed();
+    // How hard this bike speeds up at full throttle, from what it did last frame.
+    const float dt = world_.time().deltaTime;
+    if (throttled_ && dt > 0.f && kmh > 2.f && kmh < 50.f && v->wheel(1).grounded) {
+        const float a = (kmh - lastKmh_) / 3.6f / dt;
+        if (a > 0.5f) accel_ += (std::clamp(a, 1.f, 15.f) - accel_) * 0.05f;
+    }
+    lastKmh_ = kmh;
 
     float turn = 0.f, unused = 0.f;
     const size_t segment = segment_;
@@ -374,6 +389,10 @@ void Autopilot::ride(GameManager& gm) {
     else if (kmh > limit || kmh > jump) coast = true;
     // A lifter or a swing that would be in the way on arrival: wait for it.
     const bool waiting = obstacleInTheWay(*v, fwd);
+    // SB_PILOT_TRACE=1: a line four times a second, to see where a ride waits.
+    if (std::getenv("SB_PILOT_TRACE") && (++traceN_ % 15) == 0)
+        out_ << "    t " << world_.time().time << " pos " << pos.x << " " << pos.y << " " << pos.z << " kmh " << kmh
+             << (waiting ? " WAIT" : "") << "\n";
     if (waiting) {
         brake = kmh > 1.5f;
         coast = true;
@@ -400,6 +419,7 @@ void Autopilot::ride(GameManager& gm) {
     }
     hold("Brake", brake);
     hold("Throttle", !brake && !coast);
+    throttled_ = !brake && !coast;
 }
 
 void Autopilot::printResult() {
@@ -468,7 +488,10 @@ void Autopilot::beforeFrame() {
         return;
     }
     if (gm->IsLevelComplete) {
-        phase("finish");
+        if (phase_ != "finish") {
+            phase("finish");
+            out_ << "  level time: " << gm->HiddenTimer << " s\n";
+        }
         for (const char* p : {"Throttle", "Brake", "Left", "Right"}) hold(p, false);
         return;
     }

@@ -68,6 +68,11 @@ private:
     float steerDuty_ = 0.f;
     float stuckFor_ = 0.f;
     double reverseUntil_ = -1;
+    long traceN_ = 0;
+    // M/s² the bike gains at full throttle at low speed, learnt as it rides.
+    float accel_ = 5.f;
+    float lastKmh_ = 0.f;
+    bool throttled_ = false;
 };
 
 struct AutopilotRun : PilotRunOptions {
