@@ -10,7 +10,7 @@ from courselib import Course
 
 # par (seconds) per course: the autopilot's best time over the five bikes,
 # with some slack, rounded up to 5 s (README.md lists the measured times).
-PAR = {1: 30, 2: 45, 3: 70, 4: 40, 5: 25, 6: 35, 7: 45, 8: 25, 9: 40, 10: 30, 11: 35, 12: 30, 13: 35, 14: 40, 15: 30, 16: 45, 17: 60}
+PAR = {1: 25, 2: 45, 3: 65, 4: 40, 5: 25, 6: 35, 7: 45, 8: 25, 9: 40, 10: 30, 11: 35, 12: 30, 13: 35, 14: 40, 15: 30, 16: 45, 17: 60}
 
 
 def course(n, width, theme, comment):

@@ -373,11 +373,11 @@ void Autopilot::ride(GameManager& gm) {
     // Steering in proportion: the buttons are pressed for a share of the
     // frames that grows with the error.
     const float want = std::clamp(heading / 0.35f, -1.f, 1.f);
-    steerDuty_ += std::fabs(want);
-    const bool press = steerDuty_ >= 1.f && std::fabs(want) > 0.03f;
-    if (press) steerDuty_ -= 1.f;
-    hold("Right", press && want > 0.f);
-    hold("Left", press && want < 0.f);
+    // The handlebar follows a held button at its own pace and springs back
+    // as fast: held while it is short of the wanted angle, let go past it.
+    const float bar = v->steerInput;
+    hold("Right", want > 0.03f && bar < want);
+    hold("Left", want < -0.03f && bar > want);
 
     // Slow down for the turns ahead and before a drop (ground far below the wheels).
     bool brake = false, coast = false;

@@ -65,7 +65,6 @@ private:
     std::vector<engine::Vec3> path_;
     std::vector<Jump> jumps_;
     size_t segment_ = 0;
-    float steerDuty_ = 0.f;
     float stuckFor_ = 0.f;
     double reverseUntil_ = -1;
     long traceN_ = 0;
