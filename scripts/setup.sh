@@ -11,6 +11,7 @@ PACKAGES=(
   libstb-dev libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev libsimdjson-dev
   libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev libspdlog-dev libfmt-dev
   libglm-dev fonts-dejavu-core famfamfam-flag-png
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "ui/RichText.h"
 #include "ui/Text.h"
 #include "ui/UiLayout.h"
+#include "ui/VideoImage.h"
 
 namespace desktop {
 
@@ -65,6 +66,7 @@ UiRenderer::UiRenderer(Textures& textures, const std::string& fontFile) : textur
 }
 
 UiRenderer::~UiRenderer() {
+    for (auto& [player, t] : videoTextures_) glDeleteTextures(1, &t.id);
     glDeleteBuffers(kBuffers, vbo_);
     glDeleteVertexArrays(kBuffers, vao_);
     if (program_.id) glDeleteProgram(program_.id);
@@ -191,7 +193,8 @@ bool UiRenderer::coversWindowOpaque(const ui::UiElement& e, const ui::UiLayout& 
     const engine::GameObject& go = *e.object;
     auto* img = go.GetComponent<ui::Image>();
     if (!img || !img->enabled() || !img->sprite.empty() || img->fillAmount < 1.f) return false;
-    if (go.GetComponent<ui::RawImage>() || go.GetComponent<ui::Dropdown>()) return false;
+    if (go.GetComponent<ui::RawImage>() || go.GetComponent<ui::Dropdown>() || go.GetComponent<ui::VideoImage>())
+        return false;
     colour = v4(img->color, e.alpha) * buttonTint(go);
     if (colour.a < 1.f) return false;
     return e.rect.x <= 0.f && e.rect.y <= 0.f && e.rect.x + e.rect.w >= layout.width &&
@@ -235,6 +238,7 @@ void UiRenderer::element(const ui::UiElement& e) {
     }
     if (auto* raw = go.GetComponent<ui::RawImage>(); raw && raw->enabled())
         quad(textures_.get(raw->texture).id, e.rect, 0.f, 0.f, 1.f, 1.f, v4(raw->color, e.alpha) * tint);
+    if (auto* v = go.GetComponent<ui::VideoImage>(); v && v->enabled()) videoImage(*v, e.rect, v4(v->color, e.alpha) * tint);
     elementText(e);
     if (auto* d = go.GetComponent<ui::Dropdown>(); d && d->enabled()) {
         const float pad = 10.f * e.scale;
@@ -246,6 +250,53 @@ void UiRenderer::element(const ui::UiElement& e) {
         const float a = e.rect.h * 0.4f;
         sprite("shape:triangle", Rect{e.rect.x + e.rect.w - a - pad, e.rect.y + (e.rect.h - a) * 0.5f, a, a},
                Vec4(1.f, 1.f, 1.f, e.alpha) * tint, e.scale);
+    }
+}
+
+void UiRenderer::videoImage(const ui::VideoImage& v, const Rect& r, const Vec4& c) {
+    const video::VideoPlayer* p = v.player.get();
+    if (!p || p->serial() == 0 || p->width() <= 0 || p->height() <= 0 ||
+        p->pixels().size() != static_cast<size_t>(p->width()) * static_cast<size_t>(p->height()) * 4) {
+        quad(textures_.white().id, r, 0.f, 0.f, 1.f, 1.f, c);  // nothing to show yet: the colour alone
+        return;
+    }
+    // One texture per player, filled again only when its frame changed.
+    VideoTexture& t = videoTextures_[p];
+    t.lastDrawn = renders_;
+    if (t.serial != p->serial()) {
+        if (!t.id) glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (t.width != p->width() || t.height != p->height()) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width(), p->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         p->pixels().data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            t.width = p->width();
+            t.height = p->height();
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, p->pixels().data());
+        }
+        t.serial = p->serial();
+    }
+    // Letterboxed: the whole frame, as large as fits, centred; the bars
+    // beside it show what lies behind. Rows come top first, so v runs down.
+    const float k = std::min(r.w / static_cast<float>(t.width), r.h / static_cast<float>(t.height));
+    const float w = static_cast<float>(t.width) * k, h = static_cast<float>(t.height) * k;
+    quad(t.id, Rect{r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h}, 0.f, 1.f, 1.f, 0.f, c);
+}
+
+void UiRenderer::dropUnusedVideoTextures() {
+    // A player not drawn for a second's worth of frames gives its texture back.
+    for (auto it = videoTextures_.begin(); it != videoTextures_.end();) {
+        if (renders_ - it->second.lastDrawn > 60) {
+            glDeleteTextures(1, &it->second.id);
+            it = videoTextures_.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
@@ -266,6 +317,7 @@ void UiRenderer::focusFrame(const Rect& r, float scale) {
 
 void UiRenderer::render(const ui::UiLayout& layout, int width, int height, const Rect* focus) {
     if (!program_.id) return;
+    ++renders_;
     width_ = width;
     height_ = height;
     layoutWidth_ = layout.width;
@@ -299,6 +351,7 @@ void UiRenderer::render(const ui::UiLayout& layout, int width, int height, const
     for (size_t i = from; i < layout.elements.size(); ++i) element(layout.elements[i]);
     if (focus) focusFrame(*focus, std::min(layout.width / 1280.f, layout.height / 720.f));
     flush();
+    dropUnusedVideoTextures();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

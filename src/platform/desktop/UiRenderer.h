@@ -6,6 +6,7 @@
 // light wash over the focused button inside a bright frame with a dark rim.
 #include <glad/gl.h>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/Font.h"
@@ -18,6 +19,10 @@ namespace ui {
 struct UiLayout;
 struct UiElement;
 class Text;
+class VideoImage;
+}
+namespace video {
+class VideoPlayer;
 }
 
 namespace desktop {
@@ -51,6 +56,8 @@ private:
     bool coversWindowOpaque(const ui::UiElement& e, const ui::UiLayout& layout, engine::Vec4& colour) const;
     void focusFrame(const Rect& r, float scale);
     void flush();
+    void videoImage(const ui::VideoImage& v, const Rect& r, const engine::Vec4& c);
+    void dropUnusedVideoTextures();
 
     Textures& textures_;
     Font font_;
@@ -68,6 +75,15 @@ private:
         GLsizei count;
     };
     std::vector<Batch> batches_;
+    // Video frames, by player: uploaded again only when the frame's serial changes.
+    struct VideoTexture {
+        GLuint id = 0;
+        int width = 0, height = 0;
+        uint64_t serial = 0;
+        int lastDrawn = 0;
+    };
+    std::unordered_map<const video::VideoPlayer*, VideoTexture> videoTextures_;
+    int renders_ = 0;
     int width_ = 0, height_ = 0;
     float layoutWidth_ = 0, layoutHeight_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "ui/InputField.h"
 #include "ui/RawImage.h"
 #include "ui/Scrollbar.h"
+#include "ui/VideoImage.h"
 
 namespace ui {
 
@@ -70,6 +71,7 @@ bool isRaycastTarget(const UiElement& e) {
     const engine::GameObject& go = *e.object;
     if (auto* img = go.GetComponent<Image>(); img && img->enabled() && img->raycastTarget) return true;
     if (auto* raw = go.GetComponent<RawImage>(); raw && raw->enabled()) return true;
+    if (auto* vid = go.GetComponent<VideoImage>(); vid && vid->enabled()) return true;
     if (auto* b = go.GetComponent<Button>(); b && b->enabled()) return true;
     if (auto* s = go.GetComponent<Scrollbar>(); s && s->enabled()) return true;
     if (auto* d = go.GetComponent<Dropdown>(); d && d->enabled()) return true;

@@ -57,7 +57,7 @@ struct UiHit {
 };
 
 // The topmost raycast target under (x, y) and the control it belongs to.
-// Raycast targets: enabled Images with raycastTarget, enabled RawImages, and
+// Raycast targets: enabled Images with raycastTarget, enabled RawImages and VideoImages, and
 // objects with a Button, Scrollbar, Dropdown or InputField, outside canvas groups that
 // stop raycasts. A target above a button hides it.
 UiHit hitTest(const UiLayout& layout, float x, float y);

@@ -12,6 +12,7 @@
 #include "ui/RectTransform.h"
 #include "ui/Scrollbar.h"
 #include "ui/Text.h"
+#include "ui/VideoImage.h"
 
 namespace ui {
 
@@ -39,6 +40,11 @@ void registerUiTypes(engine::Registry& reg) {
     reg.add<RawImage>("RawImage")
         .field("color", &RawImage::color)
         .field("texture", &RawImage::texture);
+    reg.add<VideoImage>("VideoImage")
+        .field("color", &VideoImage::color)
+        .field("clip", &VideoImage::clip)
+        .field("autoPlay", &VideoImage::autoPlay)
+        .field("waitForFrames", &VideoImage::waitForFrames);
     reg.add<Text>("Text")
         .field("text", &Text::text)
         .field("color", &Text::color)

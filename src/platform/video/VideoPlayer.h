@@ -4,8 +4,15 @@
 // update() once a frame, which moves the clock on and takes the frame that
 // is due. Until play() the current frame is the poster (the first frame).
 //
-// A file that cannot be opened or decoded ends in Failed with a reason; it
-// never throws and never blocks the caller.
+// A file that cannot be opened or decoded ends in Failed with a reason (and a
+// log line); it never throws and never blocks the caller.
+//
+// What the worker finds is taken on the main thread, in update(): the state
+// leaves Opening, and frames appear, only there. The worker decodes at most
+// kFramesAhead frames ahead of the clock, so a player holds a few frames of
+// at most VideoDecoder::kMaxSide pixels a side, whatever the file's size.
+// pause() keeps the clock and goes back to Ready (a paused player is Ready
+// with a position above 0); play() while Opening plays once it is ready.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +34,14 @@ public:
     void pause();
     void stop();                         // back to the poster
     void update(double dt);              // main thread, each frame, real seconds
+
+    // For tests and tools: blocks until the worker has what the current
+    // state waits for (the result of opening, or while playing the frame due
+    // at the current clock or the end of the file), then takes it as
+    // update(0) would. Returns false if that took longer than the timeout.
+    bool settle(double timeoutSeconds = 10.0);
+    static constexpr int kFramesAhead = 4;
+    int framesAhead() const;  // decoded frames waiting for their time
 
     State state() const;
     const std::string& error() const;
