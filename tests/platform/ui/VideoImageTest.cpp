@@ -36,7 +36,7 @@ TEST(VideoImage, OpensItsClipAndPlaysOnRealTimeWhileTheGameIsPaused) {
     engine::GameTime::setTimeScale(1);
     ASSERT_TRUE(v->player);
     ASSERT_EQ(v->player->state(), State::Playing) << v->player->error();
-    EXPECT_NEAR(v->player->position(), 0.5, 1e-3);
+    EXPECT_NEAR(v->player->position(), 0.5, 1.0 / 60 + 1e-6);  // the very first frame may have no delta
     EXPECT_EQ(testclips::nearestFrame(refs, v->player->pixels()), 12);
 
     // Without autoPlay it shows the poster and waits.
@@ -56,7 +56,7 @@ TEST(VideoImage, AClipOutsideTheAssetsFoldersIsRefused) {
     v->clip = "../../../../../../etc/hostname";
     h.frames(2);
     EXPECT_FALSE(v->player);
-    EXPECT_TRUE(log.has(spdlog::level::warn, {"Promo", "outside the assets folders"}));
+    EXPECT_TRUE(log.has(spdlog::level::warn, std::vector<std::string>{"Promo", "outside the assets folders"}));
 }
 
 TEST(VideoImage, TakesPointerHitsAboveAButton) {

@@ -60,11 +60,15 @@ inline std::string pattern(int w, int h, double seconds, int fps = 25) {
 }
 
 // Every frame one flat colour that differs from its neighbours', so a picture
-// tells which frame it is even through lossy coding.
-inline std::string numbered(int w, int h, double seconds, int fps = 25) {
+// tells which frame it is even through lossy coding. `numberedInput` is the
+// source alone, for clips that take more inputs.
+inline std::string numberedInput(int w, int h, double seconds, int fps = 25) {
     return "-f lavfi -i \"nullsrc=s=" + std::to_string(w) + "x" + std::to_string(h) + ":r=" + std::to_string(fps) +
-           ",format=gbrp,geq=r='mod(N*37,256)':g='mod(N*91+40,256)':b='mod(N*53+80,256)'\" -t " +
-           std::to_string(seconds) + " " + kH264;
+           ":d=" + std::to_string(seconds) +
+           ",format=gbrp,geq=r='mod(N*37,256)':g='mod(N*91+40,256)':b='mod(N*53+80,256)'\"";
+}
+inline std::string numbered(int w, int h, double seconds, int fps = 25) {
+    return numberedInput(w, h, seconds, fps) + " " + kH264;
 }
 
 // The clip `name` made from `args` (once per process); empty when ffmpeg failed.
@@ -91,7 +95,7 @@ inline void writeBytes(const fs::path& f, const std::vector<uint8_t>& bytes) {
 inline std::vector<std::vector<uint8_t>> referenceFrames(const fs::path& file, int w, int h) {
     const fs::path raw = clipDir() / (file.filename().string() + "." + std::to_string(w) + "x" + std::to_string(h) + ".rgba");
     std::vector<std::vector<uint8_t>> frames;
-    if (!ffmpeg("-i '" + file.string() + "' -f rawvideo -pix_fmt rgba -s " + std::to_string(w) + "x" +
+    if (!ffmpeg("-i '" + file.string() + "' -an -f rawvideo -pix_fmt rgba -s " + std::to_string(w) + "x" +
                     std::to_string(h),
                 raw))
         return frames;

@@ -123,8 +123,13 @@ TEST_P(VideoPlayThrough, ShowsTheFrameDueAndFinishesAtTheEnd) {
         ASSERT_TRUE(p.settle()) << "the worker stalled at " << p.position() << " s";
         if (p.state() != State::Playing) break;
         EXPECT_NEAR(p.position(), clock, 1e-9);
-        const int due = std::min(static_cast<int>(std::floor(clock * c.fps + 1e-6)), static_cast<int>(refs.size()) - 1);
-        ASSERT_EQ(testclips::nearestFrame(refs, p.pixels()), due) << "at " << clock << " s";
+        // The frame whose time has come; on a frame's boundary (within the
+        // millisecond that Matroska rounds times to) the one before may still show.
+        const int last = static_cast<int>(refs.size()) - 1;
+        const int due = std::min(static_cast<int>(std::floor(clock * c.fps + 1e-6)), last);
+        const int dueBefore = std::min(static_cast<int>(std::floor((clock - 0.001) * c.fps + 1e-6)), last);
+        const int shown = testclips::nearestFrame(refs, p.pixels());
+        ASSERT_TRUE(shown == due || shown == dueBefore) << "frame " << shown << " at " << clock << " s";
         serials.insert(p.serial());
     }
     ASSERT_EQ(p.state(), State::Finished) << name(p.state()) << " " << p.error();
@@ -133,7 +138,9 @@ TEST_P(VideoPlayThrough, ShowsTheFrameDueAndFinishesAtTheEnd) {
     EXPECT_LT(clock, c.videoLength + c.dt);
     EXPECT_NEAR(p.position(), c.videoLength, 1e-6);
     EXPECT_EQ(testclips::nearestFrame(refs, p.pixels()), static_cast<int>(refs.size()) - 1) << "the last frame stays";
-    if (c.dt < 1.0 / c.fps) EXPECT_EQ(serials.size(), refs.size()) << "every frame was shown once";
+    if (c.dt < 1.0 / c.fps) {
+        EXPECT_EQ(serials.size(), refs.size()) << "every frame was shown once";
+    }
     const uint64_t last = p.serial();
     p.update(1.0);
     EXPECT_EQ(p.state(), State::Finished);
@@ -149,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PlayCase{"numbered.mp4", testclips::numbered(160, 120, 2), 25, 0.37, 2.0},
                     // A sound track (longer than the picture) is ignored.
                     PlayCase{"numbered-sound.mp4",
-                             testclips::numbered(160, 120, 2) +
-                                 " -f lavfi -i sine=frequency=440:duration=3 -c:a aac -shortest -t 3",
+                             testclips::numberedInput(160, 120, 2) + " -f lavfi -i sine=frequency=440:duration=3 " +
+                                 testclips::kH264 + " -c:a aac",
                              25, 1.0 / 60, 2.0},
                     // Matroska at 30 frames a second.
                     PlayCase{"numbered30.mkv", testclips::numbered(160, 120, 1.5, 30), 30, 1.0 / 60, 1.5}));
@@ -355,7 +362,7 @@ TEST_P(VideoBadFile, FailsWithAReasonAndALogLine) {
         }
         ASSERT_EQ(p.state(), State::Failed) << name(p.state());
         EXPECT_NE(p.error().find(c.reason), std::string::npos) << p.error();
-        EXPECT_TRUE(log.has(spdlog::level::warn, {file.string(), p.error()}));
+        EXPECT_TRUE(log.has(spdlog::level::warn, std::vector<std::string>{file.string(), p.error()}));
         // Calls on a failed player do nothing.
         p.play();
         p.stop();
@@ -397,7 +404,9 @@ TEST(VideoPlayer, DamagedClipsEndCleanly) {
             playFor(p, 30, 0.1);
         }
         ASSERT_TRUE(p.state() == State::Finished || p.state() == State::Failed) << file << ": " << name(p.state());
-        if (p.state() == State::Failed) EXPECT_FALSE(p.error().empty());
+        if (p.state() == State::Failed) {
+            EXPECT_FALSE(p.error().empty());
+        }
         (p.state() == State::Failed ? failed : finished)++;
     }
     RecordProperty("failed", failed);
