@@ -7,8 +7,10 @@
 // ffmpeg tool into a temporary folder; without the tool the benchmark skips.
 //
 // BM_PlayerTakeFrame times the main thread's share: VideoPlayer::update
-// taking the frame that came due (a buffer swap under a lock), with the wait
-// for the worker (settle) outside the timing.
+// taking the frame that came due (a buffer swap under a lock) from a 320x240
+// clip, with the wait for the worker (settle) outside the timing. A fixed
+// count of iterations, since each one waits for a decode untimed; the figure
+// includes the benchmark's own pause/resume of its timer (well under 1 us).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -94,7 +96,7 @@ BENCHMARK(BM_DecodeFrame)
     ->UseRealTime();
 
 void BM_PlayerTakeFrame(benchmark::State& state) {
-    const std::string file = clip(1280, 720);
+    const std::string file = clip(320, 240);
     if (file.empty()) {
         state.SkipWithError("the ffmpeg tool is missing or could not make the clip");
         return;
@@ -112,6 +114,6 @@ void BM_PlayerTakeFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(p.serial());
     }
 }
-BENCHMARK(BM_PlayerTakeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerTakeFrame)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
