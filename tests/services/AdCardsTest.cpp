@@ -10,6 +10,7 @@
 #include "gameplay/RideFixture.h"
 #include "services/AdFixture.h"
 #include "ui/RawImage.h"
+#include "ui/RectTransform.h"
 
 using adtest::Ads;
 using ridetest::Ride;

@@ -77,7 +77,7 @@ TEST(AdEvents, AFailedLoadIsTriedAgainAfterADelayThatDoublesUpToTheCap) {
     EXPECT_EQ(a.sdk().interstitialLoads, 1);
     a.h.seconds(0.2f);
     EXPECT_EQ(a.sdk().interstitialLoads, 2);
-    a.h.seconds(1.f + 2.f + 4.f + 8.f + 8.f + 1.f);
+    a.h.seconds(2.f + 4.f + 8.f + 8.f + 8.f + 1.f);  // the later retries
     EXPECT_EQ(a.irs().retryDelays, (std::vector<float>{1, 2, 4, 8, 8, 8}));
     EXPECT_EQ(a.sdk().interstitialLoads, 7);
     EXPECT_TRUE(a.irs().initInter);

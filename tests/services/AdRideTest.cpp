@@ -53,7 +53,9 @@ TEST(AdRide, RevivalByVideoOnlyWhenTheVideoIsWatchedToItsReward) {
         EXPECT_EQ(IrsAdManager::Instance->rewardsGranted, c.revived ? 1 : 0);
         r.h.seconds(5.f);
         EXPECT_EQ(gm.IsLevelFail, !c.revived);
-        if (c.revived) EXPECT_TRUE(r.shown("Canvas/GamePlayPanel"));
+        if (c.revived) {
+            EXPECT_TRUE(r.shown("Canvas/GamePlayPanel"));
+        }
     }
 }
 

@@ -141,8 +141,9 @@ GameObject* card(engine::World& w, GameObject* parent, GameObject* rootObj, cons
     picture(w, c, promo, Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -18}, {-36, 300}});
     label(w, c, "Title", Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -330}, {-64, 58}}, promo.title, 44, kInk);
     label(w, c, "Subtitle", Box{{0, 1}, {1, 1}, {0.5f, 1}, {0, -390}, {-64, 36}}, subtitle(house, kind), 25, kGrey);
-    const float installY = kind == CardKind::Rewarded ? 56.f : 34.f;
-    pill(w, c, rootObj, "Install", Box{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, installY}, {340, 74}},
+    const bool rewarded = kind == CardKind::Rewarded;
+    pill(w, c, rootObj, "Install",
+         Box{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, rewarded ? 46.f : 34.f}, {340, rewarded ? 66.f : 74.f}},
          house ? "PLAY NOW" : "INSTALL", 32, kGreen, "Open");
     return c;
 }
@@ -198,16 +199,18 @@ AdCardView& buildCard(engine::World& w, CardKind kind, const PromoCard& promo, b
 
     if (!rewarded) {
         v->closeButton = closeCircle(w, c, r, Box{{1, 1}, {1, 1}, {0.5f, 0.5f}, {-6, -6}, {60, 60}});
+        v->closeButton->SetActive(false);  // after the delay
         GameObject* hint = node(w, c, "CloseHint", Box{{1, 1}, {1, 1}, {1, 0}, {0, 12}, {170, 40}});
         image(hint, Color{0.f, 0.f, 0.f, 0.6f}, "shape:rounded");
         text(hint, "Close in 3", 22, Color{0.92f, 0.93f, 0.95f, 1.f});
         v->closeHint = hint;
     } else {
         // The countdown over the picture, and its bar along the card's foot.
-        GameObject* ring = node(w, c, "Countdown", Box{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -168}, {132, 132}});
-        image(ring, Color{0.f, 0.f, 0.f, 0.62f}, "shape:circle");
-        v->countdownText = label(w, ring, "Number", stretch(), "5", 62, kWhite);
-        GameObject* bar = node(w, c, "ProgressBack", Box{{0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {-72, 12}});
+        // In the picture's top right corner, clear of what it shows.
+        GameObject* ring = node(w, c, "Countdown", Box{{1, 1}, {1, 1}, {1, 1}, {-32, -32}, {100, 100}});
+        image(ring, Color{0.f, 0.f, 0.f, 0.6f}, "shape:circle");
+        v->countdownText = label(w, ring, "Number", stretch(), "5", 52, kWhite);
+        GameObject* bar = node(w, c, "ProgressBack", Box{{0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {-72, 12}});
         image(bar, Color{0.84f, 0.85f, 0.89f, 1.f});
         GameObject* fill = node(w, bar, "Progress", stretch());
         ui::Image* f = image(fill, Color{1.f, 0.58f, 0.12f, 1.f});

@@ -70,14 +70,7 @@ void AdScriptedSdk::later(double seconds, std::function<void()> fn) {
 }
 
 void AdScriptedSdk::init(const std::string& appKey) {
-    const bool first = !initialised();
     AdSdk::init(appKey);
-    if (first) {
-        AdEventInfo e;
-        e.event = AdEvent::RewardedAvailabilityChanged;
-        e.available = isRewardedVideoAvailable();
-        post(e);
-    }
     if (std::exchange(loadAfterInit_, false)) {
         --interstitialLoads;
         loadInterstitial();

@@ -42,7 +42,13 @@ void AdSdk::validateIntegration() {
 void AdSdk::init(const std::string& appKey) {
     if (appKey.empty()) spdlog::warn("ad sdk: initialised without an app key");
     appKey_ = appKey;
-    ++inits_;
+    if (++inits_ == 1) {
+        // The first availability answer comes with the first init.
+        AdEventInfo e;
+        e.event = AdEvent::RewardedAvailabilityChanged;
+        e.available = isRewardedVideoAvailable();
+        post(e);
+    }
     spdlog::debug("ad sdk: initialised ({} time{})", inits_, inits_ == 1 ? "" : "s");
 }
 
