@@ -33,7 +33,7 @@ const Color kInk{0.11f, 0.12f, 0.15f, 1.f};
 const Color kGrey{0.40f, 0.42f, 0.47f, 1.f};
 const Color kPaper{0.97f, 0.97f, 0.98f, 1.f};
 const Color kGreen{0.15f, 0.64f, 0.32f, 1.f};
-const Color kGold{1.f, 0.80f, 0.22f, 1.f};
+const Color kBadge{1.f, 0.62f, 0.16f, 1.f};  // amber, unlike any star of the game
 const Color kWhite{1.f, 1.f, 1.f, 1.f};
 
 struct Box {
@@ -114,7 +114,7 @@ void picture(engine::World& w, GameObject* parent, const PromoCard& promo, const
     raw->color = kWhite;
     raw->texture = promo.picture.empty() ? houseArt(w) : promo.picture;
     GameObject* badge = node(w, go, "AdBadge", Box{{0, 1}, {0, 1}, {0, 1}, {14, -14}, {58, 32}});
-    image(badge, kGold, "shape:rounded");
+    image(badge, kBadge, "shape:rounded");
     label(w, badge, "Label", stretch(), "Ad", 21, kInk);
 }
 
@@ -163,7 +163,7 @@ AdCardView& buildCard(engine::World& w, CardKind kind, const PromoCard& promo, b
         label(w, strip, "Text", Box{{0, 0}, {1, 1}, {0, 0.5f}, {92, 0}, {-250, 0}},
               house ? promo.title + " \xC2\xB7 new courses every week" : promo.title, 22, kWhite, "left");
         GameObject* badge = node(w, strip, "AdBadge", Box{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-112, 0}, {40, 24}});
-        image(badge, kGold, "shape:rounded");
+        image(badge, kBadge, "shape:rounded");
         label(w, badge, "Label", stretch(), "Ad", 16, kInk);
         GameObject* cta = node(w, strip, "Open", Box{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-8, 0}, {94, 38}});
         image(cta, kGreen, "shape:rounded");
