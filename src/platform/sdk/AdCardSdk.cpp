@@ -242,8 +242,10 @@ void AdCardView::Update() {
     shownFor += world().time().unscaledDeltaTime;
     if (kind == CardKind::Rewarded && !completed) {
         using S = video::VideoPlayer::State;
+        // While the video opens nothing draws it yet: the card moves it on.
+        if (player && !videoMode) player->update(world().time().unscaledDeltaTime);
         const S st = player ? player->state() : S::Failed;
-        if (st == S::Ready && !videoMode) {
+        if (st == S::Ready && !videoMode && !countdownStarted_) {
             videoMode = true;
             player->play();
         } else if (!videoMode && !countdownStarted_ &&
@@ -277,7 +279,9 @@ void AdCardView::refresh() {
     const int left = static_cast<int>(std::ceil(countdownLeft() - 1e-6));
     if (completed) {
         setText(topLabel, "Reward earned");
-        setText(countdownText, "Reward earned!");
+        if (engine::GameObject* n = countdownText.get())
+            if (engine::Transform* ring = n->transform().parent()) setActive(&ring->gameObject(), false);
+        setText(subtitle, "Thanks for watching! Continue to get your reward");
     } else {
         setText(topLabel, "Reward in " + std::to_string(left) + " s");
         setText(countdownText, std::to_string(left));

@@ -122,7 +122,7 @@ public:
 
     // Parts, found by the builder.
     engine::Ref<engine::GameObject> closeButton, closeHint, continueButton, countdownText, progress, cardPanel,
-        videoObject, topLabel;
+        videoObject, topLabel, subtitle;
     std::shared_ptr<video::VideoPlayer> player;
 
 private:

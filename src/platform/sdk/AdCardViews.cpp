@@ -148,6 +148,12 @@ GameObject* card(engine::World& w, GameObject* parent, GameObject* rootObj, cons
     return c;
 }
 
+GameObject* subtitleOf(GameObject* cardObj) {
+    for (engine::Transform* t : cardObj->transform().children())
+        if (t->gameObject().name == "Subtitle") return &t->gameObject();
+    return nullptr;
+}
+
 }  // namespace
 
 AdCardView& buildCard(engine::World& w, CardKind kind, const PromoCard& promo, bool house) {
@@ -196,6 +202,7 @@ AdCardView& buildCard(engine::World& w, CardKind kind, const PromoCard& promo, b
     }
     GameObject* c = card(w, r, r, promo, house, kind);
     v->cardPanel = c;
+    if (rewarded) v->subtitle = subtitleOf(c);
 
     if (!rewarded) {
         v->closeButton = closeCircle(w, c, r, Box{{1, 1}, {1, 1}, {0.5f, 0.5f}, {-6, -6}, {60, 60}});
