@@ -4,7 +4,7 @@
 #include "audio/AudioTypes.h"
 #include "physics/PhysicsTypes.h"
 #include "render/RenderTypes.h"
-#include "sdk/AdCardSdk.h"
+#include "sdk/AdTypes.h"
 #include "ui/UiTypes.h"
 
 namespace engine {

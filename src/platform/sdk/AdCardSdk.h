@@ -21,21 +21,14 @@
 // Settings (AdCardSettings::fromEnvironment): STUNTBIKE_AD_FILL=0 makes every
 // load answer "no fill"; STUNTBIKE_AD_LOAD_SECONDS, STUNTBIKE_AD_CLOSE_DELAY
 // and STUNTBIKE_AD_COUNTDOWN set the times below.
-#include <memory>
 #include <optional>
 
-#include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "sdk/AdPromo.h"
+#include "sdk/AdCardView.h"
 #include "sdk/AdSdk.h"
 
-namespace engine {
-class Registry;
-}
-namespace video {
-class VideoPlayer;
-}
 
 namespace sdk {
 
@@ -94,48 +87,5 @@ private:
     engine::Ref<engine::GameObject> banner_;
     float heldTimeScale_ = 1.f;
 };
-
-enum class CardKind { Interstitial, Rewarded, Banner };
-
-// The component at the root of a card; its buttons call Close and Open.
-class AdCardView : public engine::Component {
-public:
-    CardKind kind = CardKind::Interstitial;
-    PromoCard promo;
-    bool house = true;          // promotes this game
-    AdCardSdk* sdk = nullptr;
-    double closeDelay = 3, countdown = 5, videoOpenLimit = 3;
-
-    double shownFor = 0;        // real seconds on the screen
-    bool completed = false;     // a rewarded card reached its end
-    bool closed = false;
-    bool videoMode = false;     // a rewarded card plays a real video
-    double countdownLeft() const;
-    bool closable() const;
-
-    // Close (the close or continue button); Open (the install button).
-    void Close();
-    void Open();
-
-    void Update() override;
-    void OnDestroy() override;
-
-    // Parts, found by the builder.
-    engine::Ref<engine::GameObject> closeButton, closeHint, continueButton, countdownText, progress, cardPanel,
-        videoObject, topLabel, subtitle;
-    std::shared_ptr<video::VideoPlayer> player;
-
-private:
-    void refresh();
-    double countdownStart_ = 0;
-    bool countdownStarted_ = false;
-};
-
-// Builds the UI of a card (AdCardViews.cpp).
-AdCardView& buildCard(engine::World& world, CardKind kind, const PromoCard& promo, bool house);
-// The house card's picture ("mem:ads/house"), painted on first use.
-std::string houseArt(engine::World& world);
-
-void registerAdTypes(engine::Registry& reg);
 
 }  // namespace sdk

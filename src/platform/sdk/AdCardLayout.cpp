@@ -9,6 +9,7 @@
 #include "engine/Binding.h"
 #include "engine/World.h"
 #include "sdk/AdCardSdk.h"
+#include "sdk/AdCardView.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
