@@ -120,6 +120,25 @@ TEST(AdCards, TheRewardedCountdownGrantsTheRevivalOnlyWhenWatchedToTheEnd) {
     }
 }
 
+// A promotion video that cannot be played (not a video at all) leaves the
+// card counting down, as if there were none.
+TEST(AdCards, AnUnplayablePromotionVideoFallsBackToTheCountdown) {
+    const auto clip = std::filesystem::temp_directory_path() / "adcards_not_a_video.mp4";
+    std::ofstream(clip) << "not a video";
+    Ads a({}, true);
+    a.system().setPromoSource([clip] { return sdk::PromoCard{"Road Kings", "", clip.string(), ""}; });
+    a.h.frames(2);
+    a.manager->Reward("Couninew");
+    ASSERT_TRUE(a.h.active(kReward));
+    a.h.seconds(1.5f);
+    EXPECT_FALSE(a.h.active("AdRewarded/Video"));
+    EXPECT_TRUE(a.h.active("AdRewarded/Card"));
+    EXPECT_EQ(a.h.text("AdRewarded/Card/Countdown/Number"), "4");
+    a.h.seconds(3.7f);
+    EXPECT_TRUE(a.h.active("AdRewarded/TopBar/Continue"));
+    std::filesystem::remove(clip);
+}
+
 TEST(AdCards, TheBannerIsAStripAtTheTopThatHides) {
     Ads a({}, true);
     a.h.frames(3);
