@@ -15,6 +15,7 @@
 #include "gameplay/PilotRun.h"
 #include "gameplay/RideLists.h"
 #include "gameplay/RidePanelShow.h"
+#include "services/AdCardShow.h"
 #include "prefs/PrefsCommand.h"
 #include "prefs/PrefsStore.h"
 #if STUNTBIKE_HAS_DESKTOP
@@ -42,6 +43,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::string ridePanel;
+    std::string adCard;
 };
 
 // "1280x720" -> 1280, 720; false for anything else or a side outside 64..16384.
@@ -175,6 +177,13 @@ static int runMain(int argc, char** argv) {
             [](std::string& v) -> std::string { return RidePanelShow::known(v) ? std::string() : "unknown panel " + v; },
             "PANEL"));
 
+    app.add_option("--ad-card", o.adCard,
+                   "start a ride and show an ad card (for a look or a screenshot): interstitial, rewarded, banner")
+        ->excludes(autoOpt)
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string { return AdCardShow::known(v) ? std::string() : "unknown ad card " + v; },
+            "KIND"));
+
     // The words after the command are taken as typed ("-5", "[1,2,3]", a JSON
     // record are values); see prefs::parsePrefsWords.
     auto* prefsCmd = app.add_subcommand(
@@ -291,6 +300,24 @@ static int runMain(int argc, char** argv) {
         };
         if (auto code = desktop::runDesktop(d)) return *code;
         spdlog::error("--ride-panel needs a display");
+        return 1;
+    }
+    if (!o.adCard.empty() && !o.headless) {
+        desktop::DesktopOptions d = desktopOptions(o, dataDir);
+        d.scene = "GamePlay";
+        d.setUp = [](engine::World& w) {
+            registerGameTypes(w.registry());
+            w.prefs().SetInt(keys::ShowTutorial, 1);
+        };
+        auto show = std::make_shared<std::unique_ptr<AdCardShow>>();
+        const std::string kind = o.adCard;
+        d.beforeFrame = [show, kind](engine::World& w) {
+            if (!*show) *show = std::make_unique<AdCardShow>(w, kind);
+            (*show)->beforeFrame();
+            return true;
+        };
+        if (auto code = desktop::runDesktop(d)) return *code;
+        spdlog::error("--ad-card needs a display");
         return 1;
     }
 #endif

@@ -6,7 +6,7 @@
 // Every persistent service calls keepSingleCopy from the callback in which it
 // registers (Awake or Start) and stops there when it returns false:
 //
-//   void AdStandIn::Awake() {
+//   void AdManager::Awake() {
 //       if (!keepSingleCopy(instance, *this, DuplicateRemoval::ObjectAtEndOfFrame)) return;
 //       ...
 //   }
@@ -14,7 +14,7 @@
 // The services and how each removes a later copy:
 //   GameMusicSetter      Start   ObjectAtOnce
 //   CoroutineHandler     Awake   ObjectAtEndOfFrame (also registered on first use)
-//   AdStandIn            Awake   ObjectAtEndOfFrame
+//   AdManager            Awake   ObjectAtEndOfFrame
 //   carryPic             Awake   ObjectAtOnce
 // and, when they arrive, with the same call:
 //   VostrelAdScript      Awake   ComponentOnly

@@ -16,7 +16,7 @@
 #include "engine/World.h"
 #include "foundation/GameMusicSetter.h"
 #include "foundation/PrefKeys.h"
-#include "gameplay/AdStandIn.h"
+#include "services/AdManager.h"
 #include "gameplay/BikeLink.h"
 #include "gameplay/SaveManager.h"
 #include "gameplay/Spawner.h"
@@ -310,7 +310,7 @@ void GameManager::OffNos() {
 }
 
 void GameManager::ShortAds() {
-    if (AdStandIn* ads = AdStandIn::instance.get()) ads->Inter();
+    if (AdManager* ads = AdManager::instance.get()) ads->Inter();
     else spdlog::info("ads: no ad façade in the scene; interstitial skipped");
 }
 

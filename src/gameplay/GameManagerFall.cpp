@@ -6,7 +6,7 @@
 #include "engine/World.h"
 #include "foundation/GameMusicSetter.h"
 #include "foundation/PrefKeys.h"
-#include "gameplay/AdStandIn.h"
+#include "services/AdManager.h"
 #include "gameplay/BikeLink.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/NumberFormat.h"
@@ -108,7 +108,7 @@ void GameManager::OnButtonRevivalOnDiamond() {
 }
 
 void GameManager::OnButtonWatchVideo() {
-    if (AdStandIn* ads = AdStandIn::instance.get()) ads->Reward("Couninew");
+    if (AdManager* ads = AdManager::instance.get()) ads->Reward("Couninew");
     else spdlog::info("ads: no ad façade in the scene; no rewarded video");
 }
 

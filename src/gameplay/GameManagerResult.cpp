@@ -7,7 +7,7 @@
 #include "engine/World.h"
 #include "foundation/GameMusicSetter.h"
 #include "foundation/PrefKeys.h"
-#include "gameplay/AdStandIn.h"
+#include "services/AdManager.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/NumberFormat.h"
 #include "gameplay/SaveManager.h"
@@ -134,7 +134,7 @@ void GameManager::OnButtonNext() {
 }
 
 void GameManager::Dublcoins() {
-    if (AdStandIn* ads = AdStandIn::instance.get()) ads->Reward("Dublcoins");
+    if (AdManager* ads = AdManager::instance.get()) ads->Reward("Dublcoins");
     else spdlog::info("ads: no ad façade in the scene; no rewarded video");
 }
 

@@ -1,7 +1,6 @@
 #include "gameplay/GameplayTypes.h"
 
 #include "engine/Registry.h"
-#include "gameplay/AdStandIn.h"
 #include "gameplay/CheckPoint.h"
 #include "gameplay/FireworksShow.h"
 #include "gameplay/GameManager.h"
@@ -184,9 +183,4 @@ void registerGameplayTypes(engine::Registry& reg) {
         .field("burstSpeed", &F::burstSpeed)
         .field("frameTheFinish", &F::frameTheFinish)
         .field("seed", &F::seed);
-
-    reg.add<AdStandIn>("AdStandIn")
-        .field("grantVideos", &AdStandIn::grantVideos)
-        .op("Inter", &AdStandIn::Inter)
-        .op("Reward", &AdStandIn::Reward);
 }

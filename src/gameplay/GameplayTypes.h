@@ -3,5 +3,5 @@ namespace engine {
 class Registry;
 }
 // Registers the components of the ride: run controller, checkpoints, saved
-// positions, result sequence, spawner, key hints and the ad stand-in.
+// positions, result sequence, spawner and key hints.
 void registerGameplayTypes(engine::Registry& reg);

@@ -10,7 +10,7 @@
 #include "engine/Time.h"
 #include "foundation/PrefKeys.h"
 #include "foundation/fadeInOut.h"
-#include "gameplay/AdStandIn.h"
+#include "services/AdManager.h"
 #include "garage/garagenew.h"
 #include "menus/MainMenu.h"
 #include "menus/MainMenuSupport.h"
@@ -185,7 +185,7 @@ void mainSceneHandler::OnButtonRateUs() {
 }
 
 void mainSceneHandler::ShortAds() {
-    if (AdStandIn* ads = AdStandIn::instance.get()) ads->Inter();
+    if (AdManager* ads = AdManager::instance.get()) ads->Inter();
     else spdlog::info("ads: no ad façade in the scene; interstitial skipped");
 }
 

@@ -4,6 +4,7 @@
 #include "audio/AudioTypes.h"
 #include "physics/PhysicsTypes.h"
 #include "render/RenderTypes.h"
+#include "sdk/AdTypes.h"
 #include "ui/UiTypes.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ void registerPlatformTypes(Registry& reg) {
     audio::registerAudioTypes(reg);
     physics::registerKitTypes(reg);
     anim::registerAnimTypes(reg);
+    sdk::registerAdTypes(reg);
 }
 
 }  // namespace engine

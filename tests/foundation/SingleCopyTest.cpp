@@ -10,7 +10,7 @@
 #include "foundation/GameMusicSetter.h"
 #include "foundation/GameTypes.h"
 #include "foundation/SingleCopy.h"
-#include "gameplay/AdStandIn.h"
+#include "services/AdManager.h"
 #include "prefs/PrefsStore.h"
 #include "testing/Harness.h"
 
@@ -59,8 +59,8 @@ TEST(SingleCopy, ALaterCopyIsRemovedTheWayItsServiceSays) {
          [] { return static_cast<engine::Component*>(&CoroutineHandler::Instance()); },
          DuplicateRemoval::ObjectAtEndOfFrame},
         {"ad object",
-         [](engine::GameObject& go) -> engine::Component* { return go.AddComponent<AdStandIn>(); },
-         [] { return static_cast<engine::Component*>(AdStandIn::instance.get()); },
+         [](engine::GameObject& go) -> engine::Component* { return go.AddComponent<AdManager>(); },
+         [] { return static_cast<engine::Component*>(AdManager::instance.get()); },
          DuplicateRemoval::ObjectAtEndOfFrame},
         {"component-only helper",
          [](engine::GameObject& go) -> engine::Component* { return go.AddComponent<SoleHelper>(); },
@@ -114,12 +114,12 @@ TEST(SingleCopy, AReloadedSceneKeepsTheFirstAdvertisingObject) {
     h.prefs().SetInt("show_tutorial", 1);
     ASSERT_TRUE(h.loadScene("GamePlay"));
     h.frames(1);
-    AdStandIn* first = AdStandIn::instance.get();
+    AdManager* first = AdManager::instance.get();
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(h.loadScene("GamePlay"));
     h.frames(1);
-    EXPECT_EQ(AdStandIn::instance.get(), first);
-    const auto all = h.world().FindObjectsOfType<AdStandIn>(true);
+    EXPECT_EQ(AdManager::instance.get(), first);
+    const auto all = h.world().FindObjectsOfType<AdManager>(true);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0], first);
 }

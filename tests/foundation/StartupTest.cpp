@@ -7,7 +7,7 @@
 #include "foundation/GameTypes.h"
 #include "foundation/LoadSceneAsync.h"
 #include "foundation/PrefKeys.h"
-#include "gameplay/AdStandIn.h"
+#include "services/AdManager.h"
 #include "prefs/PrefsStore.h"
 #include "testing/Harness.h"
 
@@ -45,8 +45,8 @@ TEST(Startup, FirstStartAsksForConsentAndWaitsForIt) {
     EXPECT_FALSE(s.h.active(kLoading));
     ASSERT_NE(sceneAdObject(s.h.world()), nullptr);
     EXPECT_FALSE(sceneAdObject(s.h.world())->activeSelf());
-    EXPECT_EQ(AdStandIn::instance.get(), nullptr);
-    EXPECT_NE(s.h.world().platform().targetFrameRate(), AdStandIn::kTargetFrameRate);
+    EXPECT_EQ(AdManager::instance.get(), nullptr);
+    EXPECT_NE(s.h.world().platform().targetFrameRate(), AdManager::kTargetFrameRate);
     EXPECT_EQ(s.h.prefs().GetString(keys::withNumber(keys::Bike, 0)), "unlock");
     EXPECT_EQ(s.h.prefs().GetInt(keys::PPStr, 0), 0);
     s.h.seconds(20.f);
@@ -60,16 +60,16 @@ TEST(Startup, StoredConsentSkipsThePanelAndOpensTheMenuAfterASecondAndAHalf) {
     s.start();
     EXPECT_FALSE(s.h.active(kPanel));
     EXPECT_TRUE(s.h.active(kLoading));
-    ASSERT_NE(AdStandIn::instance.get(), nullptr);
-    EXPECT_TRUE(AdStandIn::instance->gameObject().activeInHierarchy());
+    ASSERT_NE(AdManager::instance.get(), nullptr);
+    EXPECT_TRUE(AdManager::instance->gameObject().activeInHierarchy());
     EXPECT_EQ(s.h.prefs().GetString(keys::withNumber(keys::Bike, 0)), "");
     s.h.seconds(1.4f);
     EXPECT_EQ(s.scene(), "Splash");
     s.h.seconds(0.15f);
     EXPECT_EQ(s.scene(), "MainMenu");
     // The advertising service came along.
-    ASSERT_NE(AdStandIn::instance.get(), nullptr);
-    EXPECT_TRUE(AdStandIn::instance->gameObject().persistent());
+    ASSERT_NE(AdManager::instance.get(), nullptr);
+    EXPECT_TRUE(AdManager::instance->gameObject().persistent());
 }
 
 TEST(Startup, AgreeingStoresConsentStartsAdvertisingAndOpensTheMenu) {
@@ -80,10 +80,10 @@ TEST(Startup, AgreeingStoresConsentStartsAdvertisingAndOpensTheMenu) {
     EXPECT_EQ(s.h.prefs().GetInt(keys::PPStr, 0), 1);
     EXPECT_FALSE(s.h.active(kPanel));
     EXPECT_TRUE(s.h.active(kLoading));
-    ASSERT_NE(AdStandIn::instance.get(), nullptr);
+    ASSERT_NE(AdManager::instance.get(), nullptr);
     s.h.frames(1);
-    EXPECT_TRUE(AdStandIn::instance->started());
-    EXPECT_EQ(s.h.world().platform().targetFrameRate(), AdStandIn::kTargetFrameRate);
+    EXPECT_TRUE(AdManager::instance->started());
+    EXPECT_EQ(s.h.world().platform().targetFrameRate(), AdManager::kTargetFrameRate);
     s.h.seconds(1.4f);
     EXPECT_EQ(s.scene(), "Splash");
     s.h.seconds(0.15f);
@@ -99,7 +99,7 @@ TEST(Startup, AgreeingAgainAfterWithdrawingKeepsTheFirstAdvertisingObject) {
     s.start();
     ASSERT_TRUE(s.h.click(kAgree));
     ASSERT_TRUE(s.h.runUntil([&] { return s.scene() == "MainMenu"; }, 3.f));
-    AdStandIn* first = AdStandIn::instance.get();
+    AdManager* first = AdManager::instance.get();
     ASSERT_NE(first, nullptr);
 
     // Withdrawing consent in the menu.
@@ -112,7 +112,7 @@ TEST(Startup, AgreeingAgainAfterWithdrawingKeepsTheFirstAdvertisingObject) {
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->activeSelf());
     engine::Ref<engine::GameObject> secondRef(second);
-    engine::Ref<AdStandIn> secondAds(second->GetComponent<AdStandIn>());
+    engine::Ref<AdManager> secondAds(second->GetComponent<AdManager>());
 
     ASSERT_TRUE(s.h.click(kAgree));
     ASSERT_TRUE(secondRef);
@@ -120,12 +120,12 @@ TEST(Startup, AgreeingAgainAfterWithdrawingKeepsTheFirstAdvertisingObject) {
     s.h.frames(1);
     EXPECT_FALSE(secondRef);
     EXPECT_FALSE(secondAds);
-    EXPECT_EQ(AdStandIn::instance.get(), first);
-    const auto all = s.h.world().FindObjectsOfType<AdStandIn>(true);
+    EXPECT_EQ(AdManager::instance.get(), first);
+    const auto all = s.h.world().FindObjectsOfType<AdManager>(true);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0], first);
     ASSERT_TRUE(s.h.runUntil([&] { return s.scene() == "MainMenu"; }, 2.f));
-    EXPECT_EQ(AdStandIn::instance.get(), first);
+    EXPECT_EQ(AdManager::instance.get(), first);
 }
 
 // The ride brings an advertising object of its own (so that it can be played
@@ -135,13 +135,13 @@ TEST(Startup, TheRideEnteredFromTheMenuKeepsTheAdvertisingObjectOfTheSplash) {
     s.h.prefs().SetInt(keys::PPStr, 1);
     s.start();
     ASSERT_TRUE(s.h.runUntil([&] { return s.scene() == "MainMenu"; }, 2.f));
-    AdStandIn* first = AdStandIn::instance.get();
+    AdManager* first = AdManager::instance.get();
     ASSERT_NE(first, nullptr);
     engine::SceneManager::LoadScene("GamePlay");
     s.h.frames(2);
     ASSERT_EQ(s.scene(), "GamePlay");
-    EXPECT_EQ(AdStandIn::instance.get(), first);
-    EXPECT_EQ(s.h.world().FindObjectsOfType<AdStandIn>(true).size(), 1u);
+    EXPECT_EQ(AdManager::instance.get(), first);
+    EXPECT_EQ(s.h.world().FindObjectsOfType<AdManager>(true).size(), 1u);
     EXPECT_EQ(sceneAdObject(s.h.world()), nullptr);
     EXPECT_TRUE(s.h.active("GameManager"));
 }

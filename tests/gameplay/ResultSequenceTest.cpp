@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "anim/Animator.h"
-#include "gameplay/AdStandIn.h"
+#include "services/AdManager.h"
 #include "gameplay/NumberFormat.h"
 #include "gameplay/ResultSequence.h"
 #include "gameplay/RideFixture.h"

@@ -4,7 +4,9 @@
 
 #include "anim/Animator.h"
 #include "audio/AudioSystem.h"
-#include "gameplay/AdStandIn.h"
+#include "sdk/AdSystem.h"
+#include "services/AdManager.h"
+#include "services/IrsAdManager.h"
 #include "gameplay/CheckPoint.h"
 #include "gameplay/ResultSequence.h"
 #include "gameplay/RideFixture.h"
@@ -159,7 +161,7 @@ TEST(RunController, RevivalByVideoGrantedOrRefused) {
     for (bool grant : {true, false}) {
         Ride r;
         GameManager& gm = r.start();
-        AdStandIn::instance->grantVideos = grant;
+        r.h.world().system<sdk::AdSystem>().scripted()->script.rewardedFill = grant;
         ASSERT_TRUE(r.fallToOffer());
         ASSERT_TRUE(r.h.click("Canvas/RevivalPanel/WatchVideo"));
         r.h.frames(2);
@@ -169,7 +171,8 @@ TEST(RunController, RevivalByVideoGrantedOrRefused) {
             r.h.seconds(6.f);
             EXPECT_FALSE(gm.IsLevelFail);
         } else {
-            EXPECT_EQ(AdStandIn::instance->videosRefused, 1);
+            EXPECT_EQ(r.h.world().system<sdk::AdSystem>().scripted()->rewardedShows, 0);
+            EXPECT_EQ(IrsAdManager::Instance->RewardType, "");
             r.h.seconds(5.f);
             EXPECT_TRUE(gm.IsLevelFail);
         }

@@ -27,6 +27,7 @@
 #include "prefs/UnsavedNotice.h"
 #include "render/QualityLevels.h"
 #include "render/RenderSettings.h"
+#include "sdk/AdSystem.h"
 #include "ui/UiFocus.h"
 #include "ui/InputField.h"
 #include "ui/UiLayout.h"
@@ -193,6 +194,8 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
     engine::World world(std::move(cfg));
     engine::registerPlatformTypes(world.registry());
     if (o.setUp) o.setUp(world);
+    // Ads in a window are cards drawn with the game's own UI.
+    world.system<sdk::AdSystem>().useCards();
 
     auto& audioSys = world.system<audio::AudioSystem>();
     if (auto backend = audio::OpenAlBackend::open()) {
