@@ -8,7 +8,9 @@
 #include "engine/Assets.h"
 #include "engine/Time.h"
 #include "gameplay/RideFixture.h"
+#include "sdk/AdCardView.h"
 #include "services/AdFixture.h"
+#include "video/VideoPlayer.h"
 #include "ui/RawImage.h"
 #include "ui/RectTransform.h"
 
@@ -130,6 +132,11 @@ TEST(AdCards, AnUnplayablePromotionVideoFallsBackToTheCountdown) {
     a.h.frames(2);
     a.manager->Reward("Couninew");
     ASSERT_TRUE(a.h.active(kReward));
+    // The decoder gives up on its worker; wait for it so the ride's clock
+    // and the worker's pace do not race.
+    auto* view = a.h.component<sdk::AdCardView>(kReward);
+    ASSERT_TRUE(view && view->player);
+    view->player->settle();
     a.h.seconds(1.5f);
     EXPECT_FALSE(a.h.active("AdRewarded/Video"));
     EXPECT_TRUE(a.h.active("AdRewarded/Card"));
