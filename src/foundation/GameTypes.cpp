@@ -6,6 +6,7 @@
 #include "garage/GarageTypes.h"
 #include "menus/MenusTypes.h"
 #include "profile/ProfileTypes.h"
+#include "services/ServicesTypes.h"
 #include "vehicle/VehicleTypes.h"
 
 void registerGameTypes(engine::Registry& reg) {
@@ -15,6 +16,7 @@ void registerGameTypes(engine::Registry& reg) {
     registerMenusTypes(reg);
     registerGarageTypes(reg);
     registerProfileTypes(reg);
+    registerServicesTypes(reg);
 }
 
 std::unique_ptr<engine::World> makeGameWorld(engine::WorldConfig config) {
