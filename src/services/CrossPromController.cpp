@@ -1,6 +1,7 @@
 #include "services/CrossPromController.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include <spdlog/spdlog.h>
 
@@ -14,6 +15,7 @@
 #include "sdk/UrlCheck.h"
 #include "services/CrossPromOptions.h"
 #include "services/CrossPromStaticData.h"
+#include "services/ShowToast.h"
 #include "ui/Image.h"
 #include "ui/RawImage.h"
 #include "ui/RectTransform.h"
@@ -38,6 +40,24 @@ void CrossPromController::Start() {
         m_OptionsAsset->filterInstalled = true;
         m_OptionsAsset->FilterInstalledGames();
     }
+    developmentSettings();
+}
+
+// Development only, for looking at the panel and the toast without waiting:
+// STUNTBIKE_PROMO_SHOW_AFTER=S shows the panel S seconds after start (when a
+// promotion is there by then); STUNTBIKE_TOAST_AT_START=TEXT shows a toast.
+void CrossPromController::developmentSettings() {
+    if (const char* v = std::getenv("STUNTBIKE_PROMO_SHOW_AFTER"); v && *v) {
+        char* end = nullptr;
+        const float s = std::strtof(v, &end);
+        if (end && *end == 0 && std::isfinite(s) && s >= 0.f && s <= 3600.f) {
+            spdlog::info("cross-promotion: the panel shows after {} s (STUNTBIKE_PROMO_SHOW_AFTER)", s);
+            Invoke("ShowAd", s);
+        } else {
+            spdlog::warn("cross-promotion: STUNTBIKE_PROMO_SHOW_AFTER is not a number of seconds; ignored");
+        }
+    }
+    if (const char* t = std::getenv("STUNTBIKE_TOAST_AT_START"); t && *t) ShowToast::showToastMessage(t);
 }
 
 void CrossPromController::OnDestroy() {
@@ -249,15 +269,19 @@ struct DownloadState {
 };
 }  // namespace
 
-engine::Routine CrossPromController::downloadOne(std::string label, std::string url, std::string file,
-                                                  std::uint64_t maxBytes, bool& ok) {
+// The caller awaits this routine, so the references stay valid throughout.
+engine::Routine CrossPromController::downloadOne(const std::string& label, const std::string& url,
+                                                  const std::string& file, std::uint64_t maxBytes, bool& ok) {
     if (file.empty()) {
         spdlog::warn("cross-promotion: '{}': its file would lie outside CustomAds; not downloaded", label);
         ok = false;
         co_return;
     }
     if (!sdk::isWebUrl(url)) {
-        spdlog::warn("cross-promotion: '{}' is not an http(s) address; not downloaded", url.substr(0, 100));
+        std::string shown = url.substr(0, 100);
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        spdlog::warn("cross-promotion: '{}' of '{}' is not an http(s) address; not downloaded", shown, label);
         ok = false;
         co_return;
     }
@@ -275,7 +299,11 @@ engine::Routine CrossPromController::downloadOne(std::string label, std::string 
         else
             spdlog::warn("cross-promotion: download of {} failed: {}", file, r.error);
     });
-    co_await engine::WaitUntil{[state] { return state->done; }};
+    // The frame's own `state` keeps it alive; the condition holds a plain
+    // pointer (a capture that needs destroying inside a co_await's temporary
+    // trips GCC 12).
+    const DownloadState* st = state.get();
+    co_await engine::WaitUntil{[st] { return st->done; }};
     ok = state->ok;
 }
 
@@ -286,11 +314,12 @@ engine::Routine CrossPromController::DownloadVideos() {
     const size_t n = m_OptionsAsset ? m_OptionsAsset->m_PromoGamesList.size() : 0;
     for (size_t i = 0; i < n && m_OptionsAsset; ++i) {
         const GameAd ad = m_OptionsAsset->m_PromoGamesList[i];
+        // Arguments are named locals: GCC 12 mishandles temporaries inside a co_await.
+        const std::string video = m_OptionsAsset->GetImagePath(ad).string();
+        const std::string picture = m_OptionsAsset->picturePath(ad).string();
         bool ok = false;
-        co_await downloadOne(ad.fileName, ad.m_ImageUrls, m_OptionsAsset ? m_OptionsAsset->GetImagePath(ad).string() : "",
-                             kMaxVideoBytes, ok);
-        if (ok && !ad.m_PictureUrl.empty() && m_OptionsAsset)
-            co_await downloadOne(ad.fileName, ad.m_PictureUrl, m_OptionsAsset->picturePath(ad).string(), kMaxPictureBytes, ok);
+        co_await downloadOne(ad.fileName, ad.m_ImageUrls, video, kMaxVideoBytes, ok);
+        if (ok && !ad.m_PictureUrl.empty()) co_await downloadOne(ad.fileName, ad.m_PictureUrl, picture, kMaxPictureBytes, ok);
         all = all && ok;
         _DownloadSuccess = all && i + 1 == n ? 1 : 0;
         world().prefs().SetInt(CrossPromStaticData::PLAYER_PREFS_UPDATE_STATUS_VALUE, _DownloadSuccess);

@@ -91,8 +91,10 @@ public:
     ui::VideoImage* videoImage() const;
 
 private:
+    void developmentSettings();
     // One file: true when it arrived whole.
-    engine::Routine downloadOne(std::string label, std::string url, std::string file, std::uint64_t maxBytes, bool& ok);
+    engine::Routine downloadOne(const std::string& label, const std::string& url, const std::string& file,
+                                std::uint64_t maxBytes, bool& ok);
     void showMedia(const GameAd& ad);
     void showPicture(const GameAd& ad);
 
