@@ -176,6 +176,19 @@ TEST_F(PanelTest, TheToastShowsOnTheNextFrameForTwoSecondsOverEverything) {
     EXPECT_EQ(h->text("Toast/Box/Label"), "Again");
 }
 
+TEST_F(PanelTest, AReloadedMenuKeepsTheFirstFetcherAndController) {
+    CrossPromController* first = ctl();
+    VostrelAdScript* fetcherBefore = fetcher();
+    add("Kept", 1, "com.example.kept");
+    ASSERT_TRUE(h->loadScene("MainMenu"));
+    h->frames(2);
+    EXPECT_EQ(ctl(), first);
+    EXPECT_EQ(fetcher(), fetcherBefore);
+    EXPECT_EQ(h->world().FindObjectsOfType<CrossPromController>(true).size(), 1u);
+    EXPECT_EQ(h->world().FindObjectsOfType<VostrelAdScript>(true).size(), 1u);
+    EXPECT_EQ(list().m_PromoGamesList.size(), 1u) << "the list lives on with its controller";
+}
+
 TEST_F(PanelTest, ThePushTokenIsNeverLogged) {
     h->frames(1);
     testsupport::LogCapture log;
