@@ -36,7 +36,8 @@ GameAd GameAd::fromJson(const nlohmann::json& j, int number_) {
         ad.m_PackageID = text(j, "m_PackageID");
         ad.m_ImageUrls = text(j, "m_ImageUrls");
         ad.m_PictureUrl = text(j, "m_PictureUrl");
-        ad.m_ChanceWeight = number(j, "m_ChanceWeight");
+        // Bounded so that a sum over every record stays a finite float.
+        ad.m_ChanceWeight = std::clamp(number(j, "m_ChanceWeight"), -1e6f, 1e6f);
         if (auto p = j.find("m_Probability"); p != j.end() && p->is_object()) {
             ad.m_Probability.m_ChancePercent = number(*p, "m_ChancePercent");
             ad.m_Probability.m_ChanceRangeFrom = number(*p, "m_ChanceRangeFrom");

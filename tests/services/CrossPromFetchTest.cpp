@@ -3,6 +3,7 @@
 // broken or silent server leaves behind (nothing, and the game goes on).
 #include "services/CrossPromFixture.h"
 
+#include "sdk/RealtimeDatabase.h"
 #include "services/AdManager.h"
 #include "support/LogCapture.h"
 #include "ui/Text.h"
@@ -173,9 +174,9 @@ TEST_F(CrossPromFixture, AStalledServerOrNoAddressShowsNothingAndTheMenuGoesOn) 
     server.setMode(promo::Mode::Stall);
     launch();
     ASSERT_TRUE(until([&] { return server.totalRequests() >= 3; }));
-    const uint64_t frames0 = h->world().time().frameCount;
-    runFor(0.5);
-    EXPECT_GT(h->world().time().frameCount, frames0 + 20) << "frames go on while the server says nothing";
+    // Frames go on while the reads are still open: nothing on the main thread waits for them.
+    h->frames(120);
+    EXPECT_EQ(fetcher()->database()->pending(), 3);
     EXPECT_FALSE(fetcher()->nowLoad);
     EXPECT_FALSE(ctl()->panelShown());
 
