@@ -128,7 +128,7 @@ int PromoServer::start(int port, const std::string& host) {
             case Mode::Ok: res.set_content(std::move(body), type); return;
             case Mode::NotFound: res.status = 404; res.set_content("{\"error\":\"not found\"}", "application/json"); return;
             case Mode::ServerError: res.status = 500; res.set_content("{\"error\":\"internal\"}", "application/json"); return;
-            case Mode::Garbage: res.set_content(std::string("\x89<html>\x01\xff not json {{{", 25), type); return;
+            case Mode::Garbage: res.set_content(std::string("\x89<html>\x01\xff not json {{{"), type); return;
             case Mode::Truncated: res.set_content(body.substr(0, body.size() / 2), type); return;
             case Mode::Stall: {
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(stallSeconds.load());
