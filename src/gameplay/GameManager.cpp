@@ -18,6 +18,7 @@
 #include "foundation/PrefKeys.h"
 #include "services/AdManager.h"
 #include "gameplay/BikeLink.h"
+#include "services/CrossPromController.h"
 #include "gameplay/SaveManager.h"
 #include "gameplay/Spawner.h"
 #include "prefs/PrefsStore.h"
@@ -345,5 +346,8 @@ void GameManager::OnButtonHome() {
     show(LoadingPanel, true);
     engine::SceneManager::LoadScene("MainMenu");
     ButtonSound();
-    spdlog::info("cross-promotion is not in this build; its new-ad call is skipped");
+    if (CrossPromController* c = CrossPromController::instance.get())
+        c->InvokeNewAd();
+    else
+        spdlog::info("no cross-promotion controller; its new-ad call is skipped");
 }

@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "foundation/GameMusicSetter.h"
 #include "foundation/PrefKeys.h"
+#include "services/ShowToast.h"
 #include "gameplay/NumberFormat.h"
 #include "menus/mainSceneHandler.h"
 #include "physics/Rigidbody.h"
@@ -257,7 +258,7 @@ void garagenew::garageBackFtn() {
     show(garageBackbtn, false);
 }
 
-void garagenew::ShowToastMsg(const std::string& str) { spdlog::info("garage: toast \"{}\"", str); }
+void garagenew::ShowToastMsg(const std::string& str) { ShowToast::showToastMessage(str); }
 
 void garagenew::closeMessage() {
     show(MessagePanel, false);

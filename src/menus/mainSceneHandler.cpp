@@ -15,6 +15,7 @@
 #include "menus/MainMenu.h"
 #include "menus/MainMenuSupport.h"
 #include "profile/DailyBaseStartReward.h"
+#include "services/CrossPromController.h"
 
 using menu::click;
 using menu::show;
@@ -192,13 +193,17 @@ void mainSceneHandler::ShortAds() {
 void mainSceneHandler::gameAd() { menu::cancelClick(); }
 
 void mainSceneHandler::OpenCross() {
-    // The cross-promotion controller plugs in here (InvokeNewAd).
-    spdlog::info("menu: no cross-promotion controller in the game yet; its new ad is skipped");
+    if (CrossPromController* c = CrossPromController::instance.get())
+        c->InvokeNewAd();
+    else
+        spdlog::info("menu: no cross-promotion controller; its new ad is skipped");
 }
 
 void mainSceneHandler::CloseCros() {
-    // The cross-promotion controller plugs in here (OnQuitClick).
-    spdlog::info("menu: no cross-promotion controller in the game yet; its quit is skipped");
+    if (CrossPromController* c = CrossPromController::instance.get())
+        c->OnQuitClick();
+    else
+        spdlog::info("menu: no cross-promotion controller; its quit is skipped");
 }
 
 // ---- the back key ----
