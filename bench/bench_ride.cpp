@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "LongCourse.h"
+#include "foundation/GameTypes.h"
 #include "course/CourseBuilder.h"
 #include "course/CourseData.h"
 #include "course/ScriptedRider.h"
@@ -54,9 +55,17 @@ engine::GameObject* buildCourse(engine::testing::Harness& h, const std::string& 
     return data ? course::BuildCourse(h.world(), data, nullptr, err) : nullptr;
 }
 
+// The game's component types, for the pieces' own components (lifters,
+// barrels, zones) of the later courses.
+engine::testing::Harness::Options harnessOptions() {
+    engine::testing::Harness::Options o;
+    o.registerTypes = registerGameTypes;
+    return o;
+}
+
 // A course, the first bike on its spawn, and the scripted rider.
 struct HarnessRide {
-    engine::testing::Harness h;
+    engine::testing::Harness h{harnessOptions()};
     course::Course* course = nullptr;
     engine::GameObject* bike = nullptr;
     vehicle_kit::VehicleController* vc = nullptr;
@@ -73,6 +82,9 @@ struct HarnessRide {
         bike = h.world().Instantiate(*t, course->spawn->transform().position(), course->spawn->transform().rotation());
         vc = bike->GetComponent<vehicle_kit::VehicleController>();
         rider = std::make_unique<course::ScriptedRider>(*course, *vc);
+        // The course's Bullet objects (the merged mesh, the trigger set) are
+        // made now, not in the first timed step: that is loading.
+        physics().sync();
     }
     bool ok() const { return rider != nullptr; }
     physics::PhysicsWorld& physics() { return physics::PhysicsWorld::of(h.world()); }
@@ -304,15 +316,17 @@ void BM_RideStepVsBareVehicle(benchmark::State& state, const char* coursePath, i
     BareVehicle bare(ride.course->gameObject(), *ride.course, *ride.vc,
                      ride.vc->rigidbody()->mass, wheels);
     constexpr int kBlock = 250;  // steps, 5 s of riding
-    Clock::duration rideStep{}, rideWhole{}, bareStep{};
+    Clock::duration rideStep{}, rideWhole{}, bareStep{}, rideBullet{};
     uint64_t rideSteps = 0, bareSteps = 0;
     for (auto _ : state) {
         const auto y0 = pw.systemTime;
+        const auto b0 = pw.bulletTime;
         const uint64_t s0 = pw.steps;
         const auto t0 = Clock::now();
         while (pw.steps - s0 < kBlock) ride.frame();
         rideWhole += Clock::now() - t0;
         rideStep += pw.systemTime - y0;
+        rideBullet += pw.bulletTime - b0;
         rideSteps += pw.steps - s0;
         const auto t1 = Clock::now();
         for (int i = 0; i < kBlock; ++i) bare.step();
@@ -325,6 +339,7 @@ void BM_RideStepVsBareVehicle(benchmark::State& state, const char* coursePath, i
     state.counters["bare_step_us"] = bare_us;
     state.counters["ratio"] = ride_us / bare_us;
     state.counters["harness_frame_loop_us_per_step"] = us(rideWhole, rideSteps);
+    state.counters["ride_bullet_step_us"] = us(rideBullet, rideSteps);
     state.counters["ride_restarts"] = double(ride.restarts);
     state.counters["bare_restarts"] = double(bare.restarts);
     state.counters["bare_targets"] = double(bare.targetsReached);
@@ -335,6 +350,14 @@ BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course3_2wheels, "courses/course3.js
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course1_2wheels, "courses/course1.json", 2)
+    ->Iterations(120)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course16_2wheels, "courses/course16.json", 2)
+    ->Iterations(120)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course17_2wheels, "courses/course17.json", 2)
     ->Iterations(120)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
