@@ -40,6 +40,7 @@
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
+#include "prefs/PrefsStore.h"
 #include "render/MeshRenderer.h"
 #include "testing/Harness.h"
 #include "vehicle_kit/VehicleController.h"
@@ -340,6 +341,8 @@ void BM_RideStepVsBareVehicle(benchmark::State& state, const char* coursePath, i
     state.counters["ratio"] = ride_us / bare_us;
     state.counters["harness_frame_loop_us_per_step"] = us(rideWhole, rideSteps);
     state.counters["ride_bullet_step_us"] = us(rideBullet, rideSteps);
+    state.counters["bullet_objects"] = pw.bulletObjects();
+    state.counters["bullet_moving_bodies"] = pw.bullet().getNonStaticRigidBodies().size();
     state.counters["ride_restarts"] = double(ride.restarts);
     state.counters["bare_restarts"] = double(bare.restarts);
     state.counters["bare_targets"] = double(bare.targetsReached);
@@ -366,3 +369,45 @@ BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, long10x_2wheels, "long10x", 2)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ------------------------------------------------ loading the ride's scene
+
+// BM_LoadRideScene: the game's "GamePlay" scene (panels, run controller,
+// the course with its scenery and the bike) loaded for one course, then the
+// physics world made ready (the merged road mesh, the trigger sets): what the
+// player waits for between pressing Play and the first frame, without the
+// window's uploads to the GPU. Each load is in a fresh harness, so the course
+// and theme files are read and parsed cold (the assets' cache is empty);
+// `first_frame_ms` is the first frame after it (every component's Start).
+void BM_LoadRideScene(benchmark::State& state, int) {
+    const int course = static_cast<int>(state.range(0));
+    spdlog::set_level(spdlog::level::warn);
+    double loadMs = 0, frameMs = 0;
+    for (auto _ : state) {
+        engine::testing::Harness h{harnessOptions()};
+        h.prefs().SetInt("level_number", course);
+        h.prefs().SetInt("show_tutorial", 1);
+        std::string err;
+        const auto t0 = Clock::now();
+        if (!h.loadScene("GamePlay", &err)) {
+            state.SkipWithError(err.c_str());
+            return;
+        }
+        physics::PhysicsWorld::of(h.world()).sync();
+        const auto t1 = Clock::now();
+        h.frames(1);
+        const auto t2 = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        state.SetIterationTime(ms / 1e3);
+        loadMs += ms;
+        frameMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    state.counters["load_ms"] = loadMs / double(state.iterations());
+    state.counters["first_frame_ms"] = frameMs / double(state.iterations());
+}
+
+void LoadArgs(benchmark::internal::Benchmark* b) {
+    for (int c = 0; c < 17; ++c) b->Arg(c);
+    b->ArgName("course_from_0")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK_CAPTURE(BM_LoadRideScene, career, 0)->Apply(LoadArgs);

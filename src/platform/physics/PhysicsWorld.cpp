@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <algorithm>
+#include <cmath>
 #include <spdlog/spdlog.h>
 
 #include "engine/GameObject.h"
@@ -37,6 +38,9 @@ constexpr int kUserBody = 1;
 constexpr int kUserCollider = 2;
 constexpr int kUserStaticMesh = 3;
 constexpr int kUserTriggerSet = 4;
+
+// The side of the ground squares whose static triggers share one object.
+constexpr float kTriggerCell = 128.f;
 
 // Broadphase rebuild after a batch of resting objects: how many make a batch,
 // and after how many steps they have all moved into Bullet's tree for
@@ -120,7 +124,11 @@ struct PhysicsWorld::TriggerSet {
     }
 };
 
-size_t PhysicsWorld::setTriggers() const { return triggers_->members.size(); }
+size_t PhysicsWorld::setTriggers() const {
+    size_t n = 0;
+    for (const auto& [cell, s] : triggerSets_) n += s->members.size();
+    return n;
+}
 
 size_t PhysicsWorld::mergedColliders() const {
     return staticMesh_ ? static_cast<size_t>(std::count_if(staticMesh_->members.begin(), staticMesh_->members.end(),
@@ -145,8 +153,7 @@ PhysicsWorld::PhysicsWorld(engine::World& w)
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())),
-      staticMesh_(std::make_unique<StaticMesh>()),
-      triggers_(std::make_unique<TriggerSet>()) {
+      staticMesh_(std::make_unique<StaticMesh>()) {
     world_->setGravity(toBt(gravity_));
     // Only moving objects need their bounds refreshed every step.
     world_->setForceUpdateAllAabbs(false);
@@ -312,7 +319,11 @@ void PhysicsWorld::sync() {
             if (Rigidbody* rb = r.get(); rb && rb->inWorld_ && rb->dirty_) rebuildBody(*rb);
     }
     if (staticMesh_->dirty) rebuildStaticMesh();
-    if (triggers_->dirty) updateTriggerSet();
+    if (triggersDirty_) {
+        triggersDirty_ = false;
+        for (auto& [cell, s] : triggerSets_)
+            if (s->dirty) updateTriggerSet(*s);
+    }
     // Many objects that never move arrived (a course was built). Bullet's
     // broadphase files them into its tree for resting objects one at a time,
     // a step or two after they arrive, which leaves a lopsided tree that
@@ -401,22 +412,36 @@ void PhysicsWorld::rebuildStaticMesh() {
 
 // ------------------------------------------------------------ trigger set
 
-void PhysicsWorld::joinTriggerSet(Collider& c) {
-    TriggerSet& s = *triggers_;
+bool PhysicsWorld::joinTriggerSet(Collider& c) {
+    const btTransform pose = colliderPose(c);
+    btVector3 lo, hi;
+    c.shape_->getAabb(pose, lo, hi);
+    // A trigger as big as a set (a catch volume under the whole course)
+    // keeps its own object.
+    if (hi.x() - lo.x() > kTriggerCell || hi.z() - lo.z() > kTriggerCell) return false;
+    const auto cellOf = [](btScalar v) { return static_cast<int64_t>(std::floor(float(v) / kTriggerCell)); };
+    const int64_t cell = cellOf((lo.x() + hi.x()) * 0.5f) * (int64_t(1) << 32) + cellOf((lo.z() + hi.z()) * 0.5f);
+    std::unique_ptr<TriggerSet>& slot = triggerSets_[cell];
+    if (!slot) slot = std::make_unique<TriggerSet>();
+    TriggerSet& s = *slot;
     c.inTriggerSet_ = true;
+    c.triggerCell_ = cell;
     c.childIndex_ = static_cast<int>(s.members.size());
-    s.shape->addChildShape(colliderPose(c), c.shape_.get());
+    s.shape->addChildShape(pose, c.shape_.get());
     s.members.push_back(&c);
     ++s.joined;
     s.dirty = true;
+    triggersDirty_ = true;
+    return true;
 }
 
 void PhysicsWorld::leaveTriggerSet(Collider& c) {
-    TriggerSet& s = *triggers_;
     const int i = c.childIndex_;
     c.inTriggerSet_ = false;
     c.childIndex_ = -1;
-    if (s.at(i) != &c) return;
+    auto it = triggerSets_.find(c.triggerCell_);
+    if (it == triggerSets_.end() || it->second->at(i) != &c) return;
+    TriggerSet& s = *it->second;
     // Bullet moves the last child into the gap (and drops every cached child
     // contact of the set, so the next step finds the contacts afresh).
     s.shape->removeChildShapeByIndex(i);
@@ -424,10 +449,10 @@ void PhysicsWorld::leaveTriggerSet(Collider& c) {
     s.members.pop_back();
     if (Collider* moved = s.at(i)) moved->childIndex_ = i;
     s.dirty = true;
+    triggersDirty_ = true;
 }
 
-void PhysicsWorld::updateTriggerSet() {
-    TriggerSet& s = *triggers_;
+void PhysicsWorld::updateTriggerSet(TriggerSet& s) {
     s.dirty = false;
     // A course's worth arrived one by one: its tree is built again from the top.
     if (s.joined >= kOptimizeAfter && s.shape->getDynamicAabbTree()) s.shape->getDynamicAabbTree()->optimizeTopDown();
@@ -475,10 +500,7 @@ void PhysicsWorld::buildCollider(Collider& c) {
     }
     c.shape_->setUserPointer(&c);
 
-    if (c.isTrigger && !owner && !c.followsTransform() && c.shape_->isConvex()) {
-        joinTriggerSet(c);
-        return;
-    }
+    if (c.isTrigger && !owner && !c.followsTransform() && c.shape_->isConvex() && joinTriggerSet(c)) return;
     if (!c.isTrigger && !c.followsTransform() && owner) {
         c.body_ = owner;
         owner->colliders_.push_back(&c);

@@ -25,6 +25,7 @@
 // compound object, the trigger set (see Collider.h).
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -154,9 +155,10 @@ private:
     void joinStaticMesh(engine::Collider& c);
     void leaveStaticMesh(engine::Collider& c);
     void rebuildStaticMesh();
-    void joinTriggerSet(engine::Collider& c);
+    struct TriggerSet;
+    bool joinTriggerSet(engine::Collider& c);
     void leaveTriggerSet(engine::Collider& c);
-    void updateTriggerSet();
+    void updateTriggerSet(TriggerSet& s);
 
     engine::World& engine_;
     engine::Vec3 gravity_{0.f, -9.81f, 0.f};
@@ -174,8 +176,8 @@ private:
     std::vector<Pair> pairs_;                        // overlapping now, sorted by (a, b)
     struct StaticMesh;
     std::unique_ptr<StaticMesh> staticMesh_;
-    struct TriggerSet;
-    std::unique_ptr<TriggerSet> triggers_;
+    std::map<int64_t, std::unique_ptr<TriggerSet>> triggerSets_;  // by ground cell
+    bool triggersDirty_ = false;
     bool stepping_ = false;
     int optimizeIn_ = 0;      // steps until the broadphase trees are rebuilt (0: none due)
     size_t staticAdded_ = 0;  // static objects and triggers added since the last rebuild
