@@ -379,12 +379,21 @@ BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, long10x_2wheels, "long10x", 2)
 // window's uploads to the GPU. Each load is in a fresh harness, so the course
 // and theme files are read and parsed cold (the assets' cache is empty);
 // `first_frame_ms` is the first frame after it (every component's Start).
-void BM_LoadRideScene(benchmark::State& state, int) {
-    const int course = static_cast<int>(state.range(0));
+void BM_LoadRideScene(benchmark::State& state, bool longCourse) {
+    const int course = longCourse ? 0 : static_cast<int>(state.range(0));
     spdlog::set_level(spdlog::level::warn);
+    engine::testing::Harness::Options options = harnessOptions();
+    if (longCourse) {
+        // The built-in assets with course 1 replaced by long10x.
+        options.assetsDir = std::filesystem::temp_directory_path() / "sb-bench-ride-long10x";
+        if (!bench::longCourseAssets(STUNTBIKE_ASSETS_DIR, options.assetsDir)) {
+            state.SkipWithError("cannot write the long course's assets");
+            return;
+        }
+    }
     double loadMs = 0, frameMs = 0;
     for (auto _ : state) {
-        engine::testing::Harness h{harnessOptions()};
+        engine::testing::Harness h{options};
         h.prefs().SetInt("level_number", course);
         h.prefs().SetInt("show_tutorial", 1);
         std::string err;
@@ -410,4 +419,5 @@ void LoadArgs(benchmark::internal::Benchmark* b) {
     for (int c = 0; c < 17; ++c) b->Arg(c);
     b->ArgName("course_from_0")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
-BENCHMARK_CAPTURE(BM_LoadRideScene, career, 0)->Apply(LoadArgs);
+BENCHMARK_CAPTURE(BM_LoadRideScene, career, false)->Apply(LoadArgs);
+BENCHMARK_CAPTURE(BM_LoadRideScene, long10x, true)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -87,6 +87,16 @@ bool samePose(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
            std::fabs(glm::dot(qa, qb)) > 1.f - 1e-7f;
 }
 
+// Bullet keeps pools for contact manifolds and pair algorithms, 4096 of
+// each by default (4.4 MB a world); a ride has a few dozen at a time, and
+// past the pool Bullet takes them from the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 // The merged static mesh: the triangles of every collider that joined, in
@@ -147,7 +157,7 @@ const std::string& RaycastHit::tag() const {
 
 PhysicsWorld::PhysicsWorld(engine::World& w)
     : engine_(w),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
