@@ -1,9 +1,12 @@
 // Rides in the platform's test harness (engine::testing::Harness: a World
-// with the course and the bike and a scripted rider, no game scene, no UI,
-// no game components), headless at 60 frames a second. These are NOT the
-// game's figures: the game (the GamePlay scene with its panels, run
-// controller and autopilot) is timed by bench_game and
+// with the course and the bike and a scripted rider, no game scene, no UI;
+// the game's component types are registered only for the pieces' own
+// components, such as lifters, swings and barrels), headless at 60 frames a
+// second. These are NOT the game's figures: the game (the GamePlay scene with
+// its panels, run controller and autopilot) is timed by bench_game and
 // scripts/bench_game.sh, and runs several times slower per simulated second.
+// The course's Bullet objects (the merged road mesh, the trigger sets) are
+// made before any timing: that is loading, timed by BM_LoadRideScene.
 //
 // BM_HarnessRide60s: 60 s of riding; the cost of one fixed step of the whole
 //   harness ride (frame loop, the bike, course triggers, physics) against
@@ -16,10 +19,14 @@
 // BM_RideStepVsBareVehicle: the ride's fixed step (PhysicsWorld::fixedStep:
 //   syncing, Bullet's step with the bike's wheel rays and forces, write-back,
 //   contact events) against a bare Bullet world holding the same course
-//   geometry (the solid pieces' triangles in one btBvhTriangleMeshShape, no
-//   triggers) and a btRaycastVehicle with two wheels driven along the same
-//   checkpoints, held upright by a roll-balancing torque. Both run in one process in alternating blocks of 250 steps, so a
-//   busy machine slows both alike; `ratio` is ride step over bare step.
+//   geometry (the solid static pieces' triangles in one btBvhTriangleMeshShape,
+//   no triggers, none of the moving pieces) and a btRaycastVehicle with two
+//   wheels driven along the same checkpoints, held upright by a roll-balancing
+//   torque. Both run in one process in alternating blocks of 250 steps, so a
+//   busy machine slows both alike; `ratio` is ride step over bare step, and
+//   `ride_bullet_step_us` the ride step's part inside Bullet's step. On a
+//   course with moving pieces (16, 17) the ride also simulates those, which
+//   the bare world lacks (`bullet_moving_bodies`).
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
