@@ -1,9 +1,12 @@
 // Rides in the platform's test harness (engine::testing::Harness: a World
-// with the course and the bike and a scripted rider, no game scene, no UI,
-// no game components), headless at 60 frames a second. These are NOT the
-// game's figures: the game (the GamePlay scene with its panels, run
-// controller and autopilot) is timed by bench_game and
+// with the course and the bike and a scripted rider, no game scene, no UI;
+// the game's component types are registered only for the pieces' own
+// components, such as lifters, swings and barrels), headless at 60 frames a
+// second. These are NOT the game's figures: the game (the GamePlay scene with
+// its panels, run controller and autopilot) is timed by bench_game and
 // scripts/bench_game.sh, and runs several times slower per simulated second.
+// The course's Bullet objects (the merged road mesh, the trigger sets) are
+// made before any timing: that is loading, timed by BM_LoadRideScene.
 //
 // BM_HarnessRide60s: 60 s of riding; the cost of one fixed step of the whole
 //   harness ride (frame loop, the bike, course triggers, physics) against
@@ -16,10 +19,14 @@
 // BM_RideStepVsBareVehicle: the ride's fixed step (PhysicsWorld::fixedStep:
 //   syncing, Bullet's step with the bike's wheel rays and forces, write-back,
 //   contact events) against a bare Bullet world holding the same course
-//   geometry (the solid pieces' triangles in one btBvhTriangleMeshShape, no
-//   triggers) and a btRaycastVehicle with two wheels driven along the same
-//   checkpoints, held upright by a roll-balancing torque. Both run in one process in alternating blocks of 250 steps, so a
-//   busy machine slows both alike; `ratio` is ride step over bare step.
+//   geometry (the solid static pieces' triangles in one btBvhTriangleMeshShape,
+//   no triggers, none of the moving pieces) and a btRaycastVehicle with two
+//   wheels driven along the same checkpoints, held upright by a roll-balancing
+//   torque. Both run in one process in alternating blocks of 250 steps, so a
+//   busy machine slows both alike; `ratio` is ride step over bare step, and
+//   `ride_bullet_step_us` the ride step's part inside Bullet's step. On a
+//   course with moving pieces (16, 17) the ride also simulates those, which
+//   the bare world lacks (`bullet_moving_bodies`).
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -31,6 +38,7 @@
 #include <vector>
 
 #include "LongCourse.h"
+#include "foundation/GameTypes.h"
 #include "course/CourseBuilder.h"
 #include "course/CourseData.h"
 #include "course/ScriptedRider.h"
@@ -39,6 +47,7 @@
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
+#include "prefs/PrefsStore.h"
 #include "render/MeshRenderer.h"
 #include "testing/Harness.h"
 #include "vehicle_kit/VehicleController.h"
@@ -54,9 +63,17 @@ engine::GameObject* buildCourse(engine::testing::Harness& h, const std::string& 
     return data ? course::BuildCourse(h.world(), data, nullptr, err) : nullptr;
 }
 
+// The game's component types, for the pieces' own components (lifters,
+// barrels, zones) of the later courses.
+engine::testing::Harness::Options harnessOptions() {
+    engine::testing::Harness::Options o;
+    o.registerTypes = registerGameTypes;
+    return o;
+}
+
 // A course, the first bike on its spawn, and the scripted rider.
 struct HarnessRide {
-    engine::testing::Harness h;
+    engine::testing::Harness h{harnessOptions()};
     course::Course* course = nullptr;
     engine::GameObject* bike = nullptr;
     vehicle_kit::VehicleController* vc = nullptr;
@@ -73,6 +90,9 @@ struct HarnessRide {
         bike = h.world().Instantiate(*t, course->spawn->transform().position(), course->spawn->transform().rotation());
         vc = bike->GetComponent<vehicle_kit::VehicleController>();
         rider = std::make_unique<course::ScriptedRider>(*course, *vc);
+        // The course's Bullet objects (the merged mesh, the trigger set) are
+        // made now, not in the first timed step: that is loading.
+        physics().sync();
     }
     bool ok() const { return rider != nullptr; }
     physics::PhysicsWorld& physics() { return physics::PhysicsWorld::of(h.world()); }
@@ -304,15 +324,17 @@ void BM_RideStepVsBareVehicle(benchmark::State& state, const char* coursePath, i
     BareVehicle bare(ride.course->gameObject(), *ride.course, *ride.vc,
                      ride.vc->rigidbody()->mass, wheels);
     constexpr int kBlock = 250;  // steps, 5 s of riding
-    Clock::duration rideStep{}, rideWhole{}, bareStep{};
+    Clock::duration rideStep{}, rideWhole{}, bareStep{}, rideBullet{};
     uint64_t rideSteps = 0, bareSteps = 0;
     for (auto _ : state) {
         const auto y0 = pw.systemTime;
+        const auto b0 = pw.bulletTime;
         const uint64_t s0 = pw.steps;
         const auto t0 = Clock::now();
         while (pw.steps - s0 < kBlock) ride.frame();
         rideWhole += Clock::now() - t0;
         rideStep += pw.systemTime - y0;
+        rideBullet += pw.bulletTime - b0;
         rideSteps += pw.steps - s0;
         const auto t1 = Clock::now();
         for (int i = 0; i < kBlock; ++i) bare.step();
@@ -325,6 +347,9 @@ void BM_RideStepVsBareVehicle(benchmark::State& state, const char* coursePath, i
     state.counters["bare_step_us"] = bare_us;
     state.counters["ratio"] = ride_us / bare_us;
     state.counters["harness_frame_loop_us_per_step"] = us(rideWhole, rideSteps);
+    state.counters["ride_bullet_step_us"] = us(rideBullet, rideSteps);
+    state.counters["bullet_objects"] = pw.bulletObjects();
+    state.counters["bullet_moving_bodies"] = pw.bullet().getNonStaticRigidBodies().size();
     state.counters["ride_restarts"] = double(ride.restarts);
     state.counters["bare_restarts"] = double(bare.restarts);
     state.counters["bare_targets"] = double(bare.targetsReached);
@@ -338,8 +363,68 @@ BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course1_2wheels, "courses/course1.js
     ->Iterations(120)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course16_2wheels, "courses/course16.json", 2)
+    ->Iterations(120)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course17_2wheels, "courses/course17.json", 2)
+    ->Iterations(120)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, long10x_2wheels, "long10x", 2)
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ------------------------------------------------ loading the ride's scene
+
+// BM_LoadRideScene: the game's "GamePlay" scene (panels, run controller,
+// the course with its scenery and the bike) loaded for one course, then the
+// physics world made ready (the merged road mesh, the trigger sets): what the
+// player waits for between pressing Play and the first frame, without the
+// window's uploads to the GPU. Each load is in a fresh harness, so the course
+// and theme files are read and parsed cold (the assets' cache is empty);
+// `first_frame_ms` is the first frame after it (every component's Start).
+void BM_LoadRideScene(benchmark::State& state, bool longCourse) {
+    const int course = longCourse ? 0 : static_cast<int>(state.range(0));
+    spdlog::set_level(spdlog::level::warn);
+    engine::testing::Harness::Options options = harnessOptions();
+    if (longCourse) {
+        // The built-in assets with course 1 replaced by long10x.
+        options.assetsDir = std::filesystem::temp_directory_path() / "sb-bench-ride-long10x";
+        if (!bench::longCourseAssets(STUNTBIKE_ASSETS_DIR, options.assetsDir)) {
+            state.SkipWithError("cannot write the long course's assets");
+            return;
+        }
+    }
+    double loadMs = 0, frameMs = 0;
+    for (auto _ : state) {
+        engine::testing::Harness h{options};
+        h.prefs().SetInt("level_number", course);
+        h.prefs().SetInt("show_tutorial", 1);
+        std::string err;
+        const auto t0 = Clock::now();
+        if (!h.loadScene("GamePlay", &err)) {
+            state.SkipWithError(err.c_str());
+            return;
+        }
+        physics::PhysicsWorld::of(h.world()).sync();
+        const auto t1 = Clock::now();
+        h.frames(1);
+        const auto t2 = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        state.SetIterationTime(ms / 1e3);
+        loadMs += ms;
+        frameMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    state.counters["load_ms"] = loadMs / double(state.iterations());
+    state.counters["first_frame_ms"] = frameMs / double(state.iterations());
+}
+
+void LoadArgs(benchmark::internal::Benchmark* b) {
+    for (int c = 0; c < 17; ++c) b->Arg(c);
+    b->ArgName("course_from_0")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK_CAPTURE(BM_LoadRideScene, career, false)->Apply(LoadArgs);
+BENCHMARK_CAPTURE(BM_LoadRideScene, long10x, true)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

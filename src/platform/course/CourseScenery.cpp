@@ -102,14 +102,101 @@ std::vector<RoadSegment> roadSegments(const CourseData& data) {
     return out;
 }
 
+namespace {
+
+// Distance from q to a segment's edge from above, and where along it.
+inline float segmentDistance(const RoadSegment& s, const Vec2& q, float& t) {
+    const Vec2 a(s.a.x, s.a.z), b(s.b.x, s.b.z), ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    t = len2 > 1e-6f ? std::clamp(glm::dot(q - a, ab) / len2, 0.f, 1.f) : 0.f;
+    return glm::length(q - (a + ab * t)) - s.halfWidth;
+}
+
+// The road's segments filed in 32 m squares seen from above, so the distance
+// to the road looks at the squares around a point ring by ring and stops once
+// nothing further out can be nearer. The answer is distanceToRoad's to the
+// bit (on a tie, the segment first in order), in time that does not grow
+// with the course's length.
+class RoadIndex {
+public:
+    explicit RoadIndex(const std::vector<RoadSegment>& road) : road_(road) {
+        lo_ = Vec2(1e30f);
+        Vec2 hi(-1e30f);
+        for (const RoadSegment& s : road) {
+            lo_ = glm::min(lo_, glm::min(Vec2(s.a.x, s.a.z), Vec2(s.b.x, s.b.z)));
+            hi = glm::max(hi, glm::max(Vec2(s.a.x, s.a.z), Vec2(s.b.x, s.b.z)));
+            maxHalf_ = std::max(maxHalf_, s.halfWidth);
+        }
+        if (road.empty()) return;
+        w_ = cellOf(hi.x, lo_.x) + 1;
+        h_ = cellOf(hi.y, lo_.y) + 1;
+        cells_.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_));
+        for (size_t i = 0; i < road.size(); ++i) {
+            const RoadSegment& s = road[i];
+            const int x0 = cellOf(std::min(s.a.x, s.b.x), lo_.x), x1 = cellOf(std::max(s.a.x, s.b.x), lo_.x);
+            const int z0 = cellOf(std::min(s.a.z, s.b.z), lo_.y), z1 = cellOf(std::max(s.a.z, s.b.z), lo_.y);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) cells_[index(x, z)].push_back(i);
+        }
+    }
+
+    float distance(const Vec3& p, float* roadY) const {
+        const Vec2 q(p.x, p.z);
+        float best = 1e30f, y = 0.f;
+        size_t bestAt = road_.size();
+        const auto look = [&](int x, int z) {
+            for (size_t i : cells_[index(x, z)]) {
+                float t = 0.f;
+                const float d = segmentDistance(road_[i], q, t);
+                if (d < best || (d == best && i < bestAt)) {
+                    best = d;
+                    bestAt = i;
+                    y = road_[i].a.y + (road_[i].b.y - road_[i].a.y) * t;
+                }
+            }
+        };
+        if (!cells_.empty()) {
+            const int cx = cellOf(q.x, lo_.x), cz = cellOf(q.y, lo_.y);
+            // Rings nearer than the grid hold nothing.
+            for (int r = std::max({0, -cx, cx - (w_ - 1), -cz, cz - (h_ - 1)});; ++r) {
+                const int x0 = std::max(cx - r, 0), x1 = std::min(cx + r, w_ - 1);
+                for (int x = x0; x <= x1; ++x) {
+                    if (cz - r >= 0) look(x, cz - r);
+                    if (r > 0 && cz + r < h_) look(x, cz + r);
+                }
+                for (int z = std::max(cz - r + 1, 0); z <= std::min(cz + r - 1, h_ - 1); ++z) {
+                    if (cx - r >= 0) look(cx - r, z);
+                    if (r > 0 && cx + r < w_) look(cx + r, z);
+                }
+                // Whatever is not looked at yet lies more than r squares away.
+                const bool all = cx - r <= 0 && cz - r <= 0 && cx + r >= w_ - 1 && cz + r >= h_ - 1;
+                if (all || best < static_cast<float>(r) * kCell - maxHalf_) break;
+            }
+        }
+        if (roadY) *roadY = y;
+        return best;
+    }
+
+private:
+    static constexpr float kCell = 32.f;
+    static int cellOf(float v, float lo) { return static_cast<int>(std::floor((v - lo) / kCell)); }
+    size_t index(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(w_) + static_cast<size_t>(x); }
+
+    const std::vector<RoadSegment>& road_;
+    Vec2 lo_{0.f};
+    float maxHalf_ = 0.f;
+    int w_ = 0, h_ = 0;
+    std::vector<std::vector<size_t>> cells_;
+};
+
+}  // namespace
+
 float distanceToRoad(const std::vector<RoadSegment>& road, const Vec3& p, float* roadY) {
     float best = 1e30f, y = 0.f;
     const Vec2 q(p.x, p.z);
     for (const RoadSegment& s : road) {
-        const Vec2 a(s.a.x, s.a.z), b(s.b.x, s.b.z), ab = b - a;
-        const float len2 = glm::dot(ab, ab);
-        const float t = len2 > 1e-6f ? std::clamp(glm::dot(q - a, ab) / len2, 0.f, 1.f) : 0.f;
-        const float d = glm::length(q - (a + ab * t)) - s.halfWidth;
+        float t = 0.f;
+        const float d = segmentDistance(s, q, t);
         if (d < best) {
             best = d;
             y = s.a.y + (s.b.y - s.a.y) * t;
@@ -132,6 +219,8 @@ SceneryPlan planScenery(const Theme& theme, const std::vector<RoadSegment>& road
         }
     plan.min = lo;
     plan.max = hi;
+    const RoadIndex index(road);
+    const auto roadDistance = [&index](const Vec3& p, float* roadY = nullptr) { return index.distance(p, roadY); };
     const uint64_t seed = mix(theme.seed, nameHash(courseName));
 
     // Big props claim their ground first; a hash grid of what stands keeps
@@ -175,7 +264,9 @@ SceneryPlan planScenery(const Theme& theme, const std::vector<RoadSegment>& road
 
     // The distance to the road on a coarse grid over the whole area: a prop's
     // distance is at most half a cell's diagonal from its cell's, so only
-    // props near a limit need the exact distance.
+    // props near a limit need the exact distance. Past every prop's reach
+    // (and the slack) any distance rules a prop out alike, so the grid holds
+    // the exact one only within it.
     float reachAll = 0.f;
     for (const PropSpec& spec : theme.props)
         reachAll = std::max(reachAll, spec.maxDistance + propShape(spec.shape).radius * spec.scale.y);
@@ -183,11 +274,25 @@ SceneryPlan planScenery(const Theme& theme, const std::vector<RoadSegment>& road
     const Vec2 g0(lo.x - reachAll - kGrid, lo.z - reachAll - kGrid);
     const int gw = static_cast<int>(std::ceil((hi.x - lo.x + 2.f * reachAll) / kGrid)) + 3;
     const int gh = static_cast<int>(std::ceil((hi.z - lo.z + 2.f * reachAll) / kGrid)) + 3;
-    std::vector<float> grid(static_cast<size_t>(gw) * static_cast<size_t>(gh));
-    for (int z = 0; z < gh; ++z)
-        for (int x = 0; x < gw; ++x)
-            grid[static_cast<size_t>(z) * static_cast<size_t>(gw) + static_cast<size_t>(x)] = distanceToRoad(
-                road, Vec3(g0.x + (static_cast<float>(x) + 0.5f) * kGrid, 0.f, g0.y + (static_cast<float>(z) + 0.5f) * kGrid));
+    // Each segment marks the cells within reach of it, so a cell's value is
+    // exact wherever it could matter.
+    std::vector<float> grid(static_cast<size_t>(gw) * static_cast<size_t>(gh), 1e30f);
+    const float range = reachAll + kSlack + 1.f;
+    for (const RoadSegment& s : road) {
+        const float pad = range + s.halfWidth;
+        const auto first = [&](float v, float o, int n) {
+            return std::clamp(static_cast<int>(std::floor((v - o) / kGrid)), 0, n - 1);
+        };
+        const int x0 = first(std::min(s.a.x, s.b.x) - pad, g0.x, gw), x1 = first(std::max(s.a.x, s.b.x) + pad, g0.x, gw);
+        const int z0 = first(std::min(s.a.z, s.b.z) - pad, g0.y, gh), z1 = first(std::max(s.a.z, s.b.z) + pad, g0.y, gh);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                float t = 0.f;
+                const Vec2 c(g0.x + (static_cast<float>(x) + 0.5f) * kGrid, g0.y + (static_cast<float>(z) + 0.5f) * kGrid);
+                float& cellDistance = grid[static_cast<size_t>(z) * static_cast<size_t>(gw) + static_cast<size_t>(x)];
+                cellDistance = std::min(cellDistance, segmentDistance(s, c, t));
+            }
+    }
     auto coarse = [&](Vec2 c) {
         const int x = std::clamp(static_cast<int>((c.x - g0.x) / kGrid), 0, gw - 1);
         const int z = std::clamp(static_cast<int>((c.y - g0.y) / kGrid), 0, gh - 1);
@@ -212,7 +317,7 @@ SceneryPlan planScenery(const Theme& theme, const std::vector<RoadSegment>& road
                     for (float sgn : {-1.f, 1.f}) {
                         const Vec2 c = a + dir * t + side * (sgn * (s.halfWidth + spec.minDistance));
                         float ry = 0.f;
-                        if (distanceToRoad(road, Vec3(c.x, 0.f, c.y), &ry) < spec.minDistance - 0.05f) continue;
+                        if (roadDistance(Vec3(c.x, 0.f, c.y), &ry) < spec.minDistance - 0.05f) continue;
                         PropPlacement pl;
                         pl.spec = si;
                         pl.position = Vec3(c.x, plan.groundY, c.y);
@@ -239,7 +344,7 @@ SceneryPlan planScenery(const Theme& theme, const std::vector<RoadSegment>& road
                 float d = coarse(c) - rad;
                 if (d + kSlack < spec.minDistance || d - kSlack > spec.maxDistance) continue;
                 if (d - kSlack < spec.minDistance || d + kSlack > spec.maxDistance)
-                    d = distanceToRoad(road, Vec3(c.x, 0.f, c.y)) - rad;  // near a limit: exactly
+                    d = roadDistance(Vec3(c.x, 0.f, c.y)) - rad;  // near a limit: exactly
                 if (d < spec.minDistance || d > spec.maxDistance) continue;
                 if (r.value() > 0.1f + 0.9f * smooth01(spec.minDistance, spec.fullDistance, d)) continue;
                 if (!free(c, rad)) continue;

@@ -16,6 +16,14 @@
 // collision events still name this collider and its object. Joining or
 // leaving rebuilds the merged mesh before the next step or query, so it suits
 // pieces that stay put and stay active (course roads, ramps, rails).
+//
+// A static trigger (no body, a convex shape, under 128 m across) becomes one
+// child of a trigger set: one compound Bullet object for all such triggers in
+// a 128 m square of the ground, so a long course's checkpoints and zones cost
+// the broadphase and Bullet's per-object work of every step a few times, not
+// once each, while a moving body only meets the sets near it. Its events and
+// trigger ray hits still name this collider; joining and leaving are cheap (a
+// checkpoint that hides itself once passed).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -91,6 +99,8 @@ private:
     bool inWorld_ = false;                          // registered with the physics world
     bool pending_ = false;                          // waits for its Bullet objects
     bool merged_ = false;                           // its triangles are in the merged static mesh
+    bool inTriggerSet_ = false;                     // a child (childIndex_) of a static trigger set
+    int64_t triggerCell_ = 0;                       // which one
 };
 
 // A contact that began in the last physics step, as seen by one side.

@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <algorithm>
+#include <cmath>
 #include <spdlog/spdlog.h>
 
 #include "engine/GameObject.h"
@@ -36,6 +37,10 @@ constexpr int kRayTrigger = 64;
 constexpr int kUserBody = 1;
 constexpr int kUserCollider = 2;
 constexpr int kUserStaticMesh = 3;
+constexpr int kUserTriggerSet = 4;
+
+// The side of the ground squares whose static triggers share one object.
+constexpr float kTriggerCell = 128.f;
 
 // Broadphase rebuild after a batch of resting objects: how many make a batch,
 // and after how many steps they have all moved into Bullet's tree for
@@ -82,6 +87,16 @@ bool samePose(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
            std::fabs(glm::dot(qa, qb)) > 1.f - 1e-7f;
 }
 
+// Bullet keeps pools for contact manifolds and pair algorithms, 4096 of
+// each by default (4.4 MB a world); a ride has a few dozen at a time, and
+// past the pool Bullet takes them from the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 // The merged static mesh: the triangles of every collider that joined, in
@@ -104,6 +119,27 @@ struct PhysicsWorld::StaticMesh {
     }
 };
 
+// The static triggers: one compound shape whose children are the triggers'
+// own shapes, placed in world space, on one Bullet object; for each child the
+// collider it is. A leaving trigger's child is replaced by the last one.
+struct PhysicsWorld::TriggerSet {
+    std::unique_ptr<btCompoundShape> shape = std::make_unique<btCompoundShape>(true);
+    std::unique_ptr<btCollisionObject> object;
+    std::vector<Collider*> members;  // per child
+    size_t joined = 0;               // since the last update
+    bool dirty = false;
+
+    Collider* at(int child) const {
+        return child >= 0 && child < static_cast<int>(members.size()) ? members[static_cast<size_t>(child)] : nullptr;
+    }
+};
+
+size_t PhysicsWorld::setTriggers() const {
+    size_t n = 0;
+    for (const auto& [cell, s] : triggerSets_) n += s->members.size();
+    return n;
+}
+
 size_t PhysicsWorld::mergedColliders() const {
     return staticMesh_ ? static_cast<size_t>(std::count_if(staticMesh_->members.begin(), staticMesh_->members.end(),
                                                            [](Collider* c) { return c != nullptr; }))
@@ -121,7 +157,7 @@ const std::string& RaycastHit::tag() const {
 
 PhysicsWorld::PhysicsWorld(engine::World& w)
     : engine_(w),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -247,6 +283,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& rb) {
 
 void PhysicsWorld::releaseCollider(Collider& c) {
     if (c.merged_) leaveStaticMesh(c);
+    if (c.inTriggerSet_) leaveTriggerSet(c);
     if (Rigidbody* rb = c.body_; rb && !c.object_) {
         std::erase(rb->colliders_, &c);
         if (rb->compound_ && c.shape_) rb->compound_->removeChildShape(c.shape_.get());
@@ -292,6 +329,11 @@ void PhysicsWorld::sync() {
             if (Rigidbody* rb = r.get(); rb && rb->inWorld_ && rb->dirty_) rebuildBody(*rb);
     }
     if (staticMesh_->dirty) rebuildStaticMesh();
+    if (triggersDirty_) {
+        triggersDirty_ = false;
+        for (auto& [cell, s] : triggerSets_)
+            if (s->dirty) updateTriggerSet(*s);
+    }
     // Many objects that never move arrived (a course was built). Bullet's
     // broadphase files them into its tree for resting objects one at a time,
     // a step or two after they arrive, which leaves a lopsided tree that
@@ -378,6 +420,73 @@ void PhysicsWorld::rebuildStaticMesh() {
                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
+// ------------------------------------------------------------ trigger set
+
+bool PhysicsWorld::joinTriggerSet(Collider& c) {
+    const btTransform pose = colliderPose(c);
+    btVector3 lo, hi;
+    c.shape_->getAabb(pose, lo, hi);
+    // A trigger as big as a set (a catch volume under the whole course)
+    // keeps its own object.
+    if (hi.x() - lo.x() > kTriggerCell || hi.z() - lo.z() > kTriggerCell) return false;
+    const auto cellOf = [](btScalar v) { return static_cast<int64_t>(std::floor(float(v) / kTriggerCell)); };
+    const int64_t cell = cellOf((lo.x() + hi.x()) * 0.5f) * (int64_t(1) << 32) + cellOf((lo.z() + hi.z()) * 0.5f);
+    std::unique_ptr<TriggerSet>& slot = triggerSets_[cell];
+    if (!slot) slot = std::make_unique<TriggerSet>();
+    TriggerSet& s = *slot;
+    c.inTriggerSet_ = true;
+    c.triggerCell_ = cell;
+    c.childIndex_ = static_cast<int>(s.members.size());
+    s.shape->addChildShape(pose, c.shape_.get());
+    s.members.push_back(&c);
+    ++s.joined;
+    s.dirty = true;
+    triggersDirty_ = true;
+    return true;
+}
+
+void PhysicsWorld::leaveTriggerSet(Collider& c) {
+    const int i = c.childIndex_;
+    c.inTriggerSet_ = false;
+    c.childIndex_ = -1;
+    auto it = triggerSets_.find(c.triggerCell_);
+    if (it == triggerSets_.end() || it->second->at(i) != &c) return;
+    TriggerSet& s = *it->second;
+    // Bullet moves the last child into the gap (and drops every cached child
+    // contact of the set, so the next step finds the contacts afresh).
+    s.shape->removeChildShapeByIndex(i);
+    s.members[static_cast<size_t>(i)] = s.members.back();
+    s.members.pop_back();
+    if (Collider* moved = s.at(i)) moved->childIndex_ = i;
+    s.dirty = true;
+    triggersDirty_ = true;
+}
+
+void PhysicsWorld::updateTriggerSet(TriggerSet& s) {
+    s.dirty = false;
+    // A course's worth arrived one by one: its tree is built again from the top.
+    if (s.joined >= kOptimizeAfter && s.shape->getDynamicAabbTree()) s.shape->getDynamicAabbTree()->optimizeTopDown();
+    s.joined = 0;
+    s.shape->recalculateLocalAabb();
+    if (s.members.empty()) {
+        if (s.object) world_->removeCollisionObject(s.object.get());
+        s.object.reset();
+        return;
+    }
+    if (s.object) {
+        world_->updateSingleAabb(s.object.get());
+        return;
+    }
+    s.object = std::make_unique<btCollisionObject>();
+    s.object->setCollisionShape(s.shape.get());
+    s.object->setUserPointer(&s);
+    s.object->setUserIndex(kUserTriggerSet);
+    s.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    s.object->setActivationState(ISLAND_SLEEPING);
+    world_->addCollisionObject(s.object.get(), kTrigger, kTriggerMask);
+    ++staticAdded_;
+}
+
 void PhysicsWorld::buildCollider(Collider& c) {
     c.pending_ = false;
     Rigidbody* owner = nullptr;
@@ -401,6 +510,7 @@ void PhysicsWorld::buildCollider(Collider& c) {
     }
     c.shape_->setUserPointer(&c);
 
+    if (c.isTrigger && !owner && !c.followsTransform() && c.shape_->isConvex() && joinTriggerSet(c)) return;
     if (!c.isTrigger && !c.followsTransform() && owner) {
         c.body_ = owner;
         owner->colliders_.push_back(&c);
@@ -626,6 +736,7 @@ Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) c
     if (!o) return nullptr;
     if (o->getUserIndex() == kUserCollider) return static_cast<Collider*>(o->getUserPointer());
     if (o->getUserIndex() == kUserStaticMesh) return static_cast<const StaticMesh*>(o->getUserPointer())->at(childIndex);
+    if (o->getUserIndex() == kUserTriggerSet) return static_cast<const TriggerSet*>(o->getUserPointer())->at(childIndex);
     if (o->getUserIndex() == kUserBody) {
         auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
         if (rb->colliders_.empty()) return nullptr;
@@ -774,7 +885,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     hit.distance = float(cb.m_closestHitFraction) * dist;
     hit.object = cb.m_collisionObject;
     const int kind = cb.m_collisionObject->getUserIndex();
-    const int child = kind == kUserBody || kind == kUserStaticMesh ? cb.childIndex : -1;
+    const int child = kind == kUserBody || kind == kUserStaticMesh || kind == kUserTriggerSet ? cb.childIndex : -1;
     hit.collider = colliderOf(cb.m_collisionObject, child);
     hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
     if (hit.collider && hit.collider->isTrigger) hit.rigidbody = nullptr;
@@ -814,7 +925,8 @@ bool PhysicsWorld::Sweep(const btConvexShape& shape, const Vec3& from, const Vec
     hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
     hit.distance = float(cb.m_closestHitFraction) * dist;
     hit.object = cb.m_hitCollisionObject;
-    const bool merged = cb.m_hitCollisionObject->getUserIndex() == kUserStaticMesh;
+    const int kind = cb.m_hitCollisionObject->getUserIndex();
+    const bool merged = kind == kUserStaticMesh || kind == kUserTriggerSet;
     hit.collider = colliderOf(cb.m_hitCollisionObject, merged ? cb.triangle : -1);
     hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
     return true;

@@ -21,9 +21,11 @@
 //
 // Static solid colliders marked `mergeStatic` share one triangle mesh with one
 // Bullet object (see Collider.h); rays, sweeps and contacts on it report the
-// collider whose triangle they touched.
+// collider whose triangle they touched. Static triggers likewise share one
+// compound object, the trigger set (see Collider.h).
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -113,7 +115,9 @@ public:
     // The merged static mesh: how many colliders and triangles it holds.
     size_t mergedColliders() const;
     size_t mergedTriangles() const;
-    // Bullet objects in the world (the merged mesh counts once).
+    // Static triggers in the trigger set.
+    size_t setTriggers() const;
+    // Bullet objects in the world (the merged mesh and the trigger set count once).
     int bulletObjects() const;
 
     // Actions run in the order they were added; one may be removed at any
@@ -151,6 +155,10 @@ private:
     void joinStaticMesh(engine::Collider& c);
     void leaveStaticMesh(engine::Collider& c);
     void rebuildStaticMesh();
+    struct TriggerSet;
+    bool joinTriggerSet(engine::Collider& c);
+    void leaveTriggerSet(engine::Collider& c);
+    void updateTriggerSet(TriggerSet& s);
 
     engine::World& engine_;
     engine::Vec3 gravity_{0.f, -9.81f, 0.f};
@@ -168,6 +176,8 @@ private:
     std::vector<Pair> pairs_;                        // overlapping now, sorted by (a, b)
     struct StaticMesh;
     std::unique_ptr<StaticMesh> staticMesh_;
+    std::map<int64_t, std::unique_ptr<TriggerSet>> triggerSets_;  // by ground cell
+    bool triggersDirty_ = false;
     bool stepping_ = false;
     int optimizeIn_ = 0;      // steps until the broadphase trees are rebuilt (0: none due)
     size_t staticAdded_ = 0;  // static objects and triggers added since the last rebuild

@@ -154,6 +154,55 @@ TEST(Triggers, StaticTriggersIgnoreStaticCollidersAndEachOther) {
     EXPECT_TRUE(s.log.empty());
 }
 
+// Static triggers near each other share one Bullet object; a trigger that
+// leaves hands its slot to another. Events and trigger rays keep naming the
+// right collider throughout, and an occupant of the moved one is not told
+// anything new.
+TEST(Triggers, SharedStaticTriggersKeepNamingTheirOwnColliderAsOthersLeaveAndReturn) {
+    Scene s;
+    auto& pw = physics::PhysicsWorld::of(s.h.world());
+    auto* a = s.trigger("A", {0, 0, 0}, {4, 4, 4});
+    s.trigger("B", {10, 0, 0}, {4, 4, 4});
+    s.trigger("C", {20, 0, 0}, {4, 4, 4});
+    auto* ball = s.ball("Ball", {20, 0, 0}, {0, 0, 0});
+    s.h.frames(3);
+    EXPECT_EQ(pw.setTriggers(), 3u);
+    EXPECT_EQ(pw.bulletObjects(), 2);  // the three triggers and the ball
+    ASSERT_EQ(s.count("C enter:Ball"), 1);
+
+    a->SetActive(false);  // C takes A's place in the set
+    s.h.frames(3);
+    EXPECT_EQ(pw.setTriggers(), 2u);
+    EXPECT_EQ(s.count("C exit:Ball"), 0);
+    EXPECT_EQ(s.count("C enter:Ball"), 1);
+    s.ball("Second", {10, 0, 0}, {0, 0, 0});
+    s.h.frames(3);
+    EXPECT_EQ(s.count("B enter:Second"), 1);
+    physics::RaycastHit hit;
+    physics::RayQuery q;
+    q.hitTriggers = true;
+    ASSERT_TRUE(pw.Raycast({20, 10, 0}, {0, -1, 0}, 20.f, hit, q));
+    EXPECT_EQ(hit.collider->gameObject().name, "C");
+    EXPECT_NEAR(hit.point.y, 2.f, 1e-3f);
+
+    ball->GetComponent<physics::Rigidbody>()->setVelocity({0, 0, 20});
+    s.h.seconds(1.f);
+    EXPECT_EQ(s.count("C exit:Ball"), 1);
+    a->SetActive(true);
+    s.ball("Third", {0, 0, 0}, {0, 0, 0});
+    s.h.frames(3);
+    EXPECT_EQ(s.count("A enter:Third"), 1);
+    EXPECT_EQ(s.count("B enter:Third") + s.count("C enter:Third"), 0);
+
+    // A trigger bigger than a set's square keeps its own object, and works.
+    s.trigger("Catch", {0, -30, 0}, {400, 4, 400});
+    s.h.frames(2);
+    EXPECT_EQ(pw.bulletObjects(), 5);  // the set, Catch and three balls
+    s.ball("Falling", {0, -30, 0}, {0, 0, 0});
+    s.h.frames(3);
+    EXPECT_EQ(s.count("Catch enter:Falling"), 1);
+}
+
 TEST(Collisions, AHitIsReportedOnceToBothSidesWithTheOtherCollider) {
     Scene s;
     auto* wall = s.h.world().CreateGameObject("Wall");
