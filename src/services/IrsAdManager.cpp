@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "gameplay/GameManager.h"
 #include "sdk/AdSystem.h"
+#include "services/PromoCard.h"
 
 using sdk::AdEvent;
 using sdk::AdEventInfo;
@@ -20,6 +21,14 @@ sdk::AdSdk& IrsAdManager::sdk() { return world().system<sdk::AdSystem>().sdk(); 
 void IrsAdManager::Awake() {
     if (!Instance) Instance = this;
     world().DontDestroyOnLoad(&gameObject());
+    if (Instance != this) return;
+    // The cards show the cross-promotion's downloaded games (a house card
+    // while there are none).
+    world().system<sdk::AdSystem>().setPromoSource([]() -> std::optional<sdk::PromoCard> {
+        std::optional<PromoCard> c = pickPromoCard();
+        if (!c) return std::nullopt;
+        return sdk::PromoCard{c->title, c->picturePath, c->videoPath, c->link};
+    });
 }
 
 void IrsAdManager::OnEnable() {

@@ -55,10 +55,11 @@ TEST_F(CrossPromFixture, TheRemoteIntervalReachesTheAdManagerEvenBeforeItExists)
     launch();
     ASSERT_TRUE(until([] { return AdManager::pendingRemoteInterval().has_value(); }));
     EXPECT_EQ(*AdManager::pendingRemoteInterval(), 45.f);
+    // Applied as the ad manager wakes, before its timer starts counting down.
     auto* ads = h->world().CreateGameObject("Ads")->AddComponent<AdManager>();
-    h->frames(1);
     EXPECT_EQ(ads->intervalTime, 45.f);
     EXPECT_EQ(ads->timer, 45.f);
+    EXPECT_FALSE(AdManager::pendingRemoteInterval().has_value());
 
     // An interval that is not a whole number changes nothing.
     server.setTree({{"addtype", {{"native", 0}, {"numOfAdsToShow", 0}}}, {"adconfig", {{"tarnwickolm", "soon"}}}});

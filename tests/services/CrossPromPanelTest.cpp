@@ -9,6 +9,8 @@
 #include "support/LogCapture.h"
 #include "ui/RawImage.h"
 #include "ui/Text.h"
+#include "ui/VideoImage.h"
+#include "video/VideoPlayer.h"
 
 using namespace crossprom_test;
 
@@ -82,8 +84,9 @@ TEST_F(PanelTest, ThePanelShowsTitleColourAndThePictureWhenTheVideoCannotPlay) {
     ASSERT_TRUE(ctl()->panelShown());
     EXPECT_EQ(ctl()->m_Title->text, "Moto Jam");
     EXPECT_EQ(ctl()->m_Description->text, "A game about Moto Jam");
+    // The video never arrived: once the player gives up, the picture takes its place.
+    if (auto* vi = ctl()->m_video->GetComponent<ui::VideoImage>(); vi && vi->player) vi->player->settle();
     h->frames(2);
-    // This build's player cannot decode: the picture takes the video's place.
     EXPECT_FALSE(ctl()->m_video->activeSelf());
     ASSERT_TRUE(ctl()->m_Picture->gameObject().activeSelf());
     EXPECT_EQ(ctl()->m_Picture->texture, "mem:crossprom/Moto Jam");
