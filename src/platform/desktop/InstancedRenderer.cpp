@@ -161,7 +161,7 @@ int InstancedRenderer::drawShadows(const glm::mat4& lightViewProj, const Frustum
 }
 
 int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, const Vec3& eye,
-                            const Frustum* shadowBox) {
+                            const Frustum* shadowBox, float detailScale) {
     int n = 0;
     // Near to far, so the depth test spares the hidden pixels of the far ones.
     std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
@@ -176,7 +176,7 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, con
             continue;
         }
         const bool far = it.batch->farDistance > 0.f &&
-                         glm::length(it.center - eye) - it.radius > it.batch->farDistance;
+                         glm::length(it.center - eye) - it.radius > it.batch->farDistance * detailScale;
         if (far && !it.gpu->far.vao) continue;  // not drawn that far away
         const GpuBatch::Shape& shape = far ? it.gpu->far : it.gpu->near;
         const render::Material& m = it.batch->material;

@@ -53,8 +53,10 @@ public:
     // Returns the number of batches drawn and adds the culled ones.
     // Batches further than their far distance from `eye` use their far mesh;
     // only those within the sun's shadow box (`shadowBox`, when `variant`
-    // has shadows) look the shadows up.
-    int draw(const Frustum& planes, int variant, int& culled, const engine::Vec3& eye, const Frustum* shadowBox);
+    // has shadows) look the shadows up. `detailScale` scales the far
+    // distances (below 1: plainer sooner, the quality level's saving).
+    int draw(const Frustum& planes, int variant, int& culled, const engine::Vec3& eye, const Frustum* shadowBox,
+             float detailScale = 1.f);
     // Copies drawn in the last draw().
     size_t lastInstances() const { return lastInstances_; }
     void evictUnused();
