@@ -247,7 +247,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
     struct FrameTimes {
         std::vector<double> total, update, scene, ui, present;
         std::vector<double> shadow, opaque, sky, blended;  // parts of the scene, with STUNTBIKE_FRAME_STATS
-        std::vector<double> drawn, culled, casters;       // what the scene drew, per frame
+        std::vector<double> drawn, culled, casters, tris, shadowTris;  // what the scene drew, per frame
     } times;
     const bool finishEachPart = std::getenv("STUNTBIKE_FRAME_STATS") != nullptr;
     sceneRenderer.timePasses(finishEachPart);
@@ -404,6 +404,8 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         times.drawn.push_back(stats.drawn);
         times.culled.push_back(stats.culled);
         times.casters.push_back(stats.shadowCasters);
+        times.tris.push_back(static_cast<double>(stats.triangles));
+        times.shadowTris.push_back(static_cast<double>(stats.shadowTriangles));
         const auto tScene = Clock::now();
         {
             const ui::UiLayout layout = layoutNow();
@@ -448,8 +450,10 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         "peak memory {} MB",
         frame, median(times.total), median(times.update), median(times.scene), median(times.ui),
         median(times.present), peakMemoryKb() / 1024);
-    spdlog::info("desktop: frame work 95th percentile {:.2f} ms; median draws {:.0f}, culled {:.0f}, shadow casters {:.0f}",
-                 percentile(times.total, 0.95), median(times.drawn), median(times.culled), median(times.casters));
+    spdlog::info("desktop: frame work 95th percentile {:.2f} ms; median draws {:.0f} ({:.0f} triangles), culled {:.0f}, "
+                 "shadow casters {:.0f} ({:.0f} triangles)",
+                 percentile(times.total, 0.95), median(times.drawn), median(times.tris), median(times.culled),
+                 median(times.casters), median(times.shadowTris));
     if (finishEachPart)
         spdlog::info("desktop: median scene passes {:.2f} ms shadow map, {:.2f} opaque, {:.2f} sky, {:.2f} see-through",
                      median(times.shadow), median(times.opaque), median(times.sky), median(times.blended));

@@ -608,8 +608,10 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             glBindVertexArray(it.g->vao);
             glDrawElements(GL_TRIANGLES, it.g->count, GL_UNSIGNED_INT, nullptr);
             ++stats.shadowCasters;
+            stats.shadowTriangles += it.g->count / 3;
         }
         stats.shadowCasters += instanced_.drawShadows(lightVP, planes);
+        stats.shadowTriangles += instanced_.lastTriangles();
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
         lap(stats.shadowMs);
@@ -727,6 +729,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             glDrawElements(GL_TRIANGLES, it.g->count, GL_UNSIGNED_INT, nullptr);
             it.r->visible = true;
             ++stats.drawn;
+            stats.triangles += it.g->count / 3;
         };
         // Vast surfaces (a theme's ground) go after the scenery standing on them.
         constexpr float kVast = 400.f;
@@ -743,6 +746,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         if (!instanced_.empty()) {
             stats.drawn += instanced_.draw(planes, filtered ? 3 : shadows ? 1 : 0, stats.culled, eye,
                                           shadows ? &shadowBox : nullptr, quality.detailScale);
+            stats.triangles += instanced_.lastTriangles();
             current = nullptr;
             cullMode = 2;
             glActiveTexture(GL_TEXTURE1);

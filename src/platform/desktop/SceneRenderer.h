@@ -40,6 +40,7 @@ struct SceneStats {
     int drawn = 0;  // mesh draws in camera passes
     int culled = 0;
     int shadowCasters = 0;
+    long triangles = 0, shadowTriangles = 0;  // sent to the camera passes and to the shadow map
     int particles = 0;  // particles drawn, over all cameras
     // Milliseconds spent in each pass, when pass timing is on.
     double shadowMs = 0, opaqueMs = 0, skyMs = 0, blendedMs = 0;
