@@ -125,6 +125,14 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The value that `share` (0..1) of the samples do not exceed.
+double percentile(std::vector<double> v, double share) {
+    if (v.empty()) return 0;
+    const auto k = static_cast<size_t>(std::clamp(share, 0.0, 1.0) * static_cast<double>(v.size() - 1) + 0.5);
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+    return v[k];
+}
+
 bool writeScreenshot(const std::filesystem::path& file, int w, int h) {
     std::vector<unsigned char> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -242,6 +250,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
     struct FrameTimes {
         std::vector<double> total, update, scene, ui, present;
         std::vector<double> shadow, opaque, sky, blended;  // parts of the scene, with STUNTBIKE_FRAME_STATS
+        std::vector<double> drawn, culled, casters, tris, shadowTris;  // what the scene drew, per frame
     } times;
     const bool finishEachPart = std::getenv("STUNTBIKE_FRAME_STATS") != nullptr;
     sceneRenderer.timePasses(finishEachPart);
@@ -395,6 +404,11 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
             times.sky.push_back(stats.skyMs);
             times.blended.push_back(stats.blendedMs);
         }
+        times.drawn.push_back(stats.drawn);
+        times.culled.push_back(stats.culled);
+        times.casters.push_back(stats.shadowCasters);
+        times.tris.push_back(static_cast<double>(stats.triangles));
+        times.shadowTris.push_back(static_cast<double>(stats.shadowTriangles));
         const auto tScene = Clock::now();
         {
             const ui::UiLayout layout = layoutNow();
@@ -439,6 +453,10 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         "peak memory {} MB",
         frame, median(times.total), median(times.update), median(times.scene), median(times.ui),
         median(times.present), peakMemoryKb() / 1024);
+    spdlog::info("desktop: frame work 95th percentile {:.2f} ms; median draws {:.0f} ({:.0f} triangles), culled {:.0f}, "
+                 "shadow casters {:.0f} ({:.0f} triangles)",
+                 percentile(times.total, 0.95), median(times.drawn), median(times.tris), median(times.culled),
+                 median(times.casters), median(times.shadowTris));
     if (finishEachPart)
         spdlog::info("desktop: median scene passes {:.2f} ms shadow map, {:.2f} opaque, {:.2f} sky, {:.2f} see-through",
                      median(times.shadow), median(times.opaque), median(times.sky), median(times.blended));

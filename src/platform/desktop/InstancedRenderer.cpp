@@ -39,6 +39,7 @@ InstancedRenderer::InstancedRenderer(Textures& textures) : textures_(textures) {
 
 InstancedRenderer::~InstancedRenderer() {
     for (auto& [k, g] : cache_) release(g);
+    if (stream_) glDeleteBuffers(1, &stream_);
     for (const Program& p : scene_)
         if (p.id) glDeleteProgram(p.id);
     if (shadow_.id) glDeleteProgram(shadow_.id);
@@ -127,6 +128,21 @@ const InstancedRenderer::GpuBatch& InstancedRenderer::gpu(const render::Instance
     g.instances = static_cast<GLsizei>(b.transforms->size());
     upload(g.near, *b.mesh, g.ibo);
     if (b.farMesh && !b.farMesh->indices.empty()) upload(g.far, *b.farMesh, g.ibo);
+    // One sphere round the near and far meshes, placed and scaled with each copy.
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (const render::Mesh* m : {b.mesh.get(), b.farMesh.get()})
+        if (m)
+            for (const Vec3& p : m->positions) {
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+    const Vec3 centre = (lo + hi) * 0.5f;
+    const float radius = glm::length(hi - lo) * 0.5f;
+    g.spheres.reserve(b.transforms->size());
+    for (const glm::mat4& t : *b.transforms) {
+        const float s = std::max({glm::length(Vec3(t[0])), glm::length(Vec3(t[1])), glm::length(Vec3(t[2]))});
+        g.spheres.emplace_back(Vec3(t * Vec4(centre, 1.f)), radius * s);
+    }
     return cache_[b.transforms.get()] = std::move(g);
 }
 
@@ -141,44 +157,90 @@ void InstancedRenderer::collect(engine::World& world) {
             if (!b.mesh || b.mesh->indices.empty() || b.count() == 0) continue;
             const Vec3 c = (b.boundsMin + b.boundsMax) * 0.5f;
             items_.push_back({&b, &gpu(b), model, Vec3(model * Vec4(c, 1.f)),
-                              glm::length(b.boundsMax - b.boundsMin) * 0.5f * maxScale});
+                              glm::length(b.boundsMax - b.boundsMin) * 0.5f * maxScale, maxScale});
         }
     }
 }
 
+bool InstancedRenderer::pick(const Item& it, const Frustum& planes, const GpuBatch::Shape& shape,
+                             std::vector<Pick>& out) {
+    bool whole = true;
+    for (auto& p : planes) {
+        const float d = glm::dot(p.n, it.center) + p.d;
+        if (d < -it.radius) return false;
+        if (d < it.radius) whole = false;
+    }
+    if (whole) {
+        out.push_back({&it, &shape, true, 0, static_cast<size_t>(it.gpu->instances)});
+        return true;
+    }
+    const size_t first = staging_.size();
+    const std::vector<glm::mat4>& transforms = *it.gpu->transforms;
+    for (size_t i = 0; i < it.gpu->spheres.size(); ++i) {
+        const glm::vec4& sp = it.gpu->spheres[i];
+        if (visible(planes, Vec3(it.model * Vec4(Vec3(sp), 1.f)), sp.w * it.scale)) staging_.push_back(transforms[i]);
+    }
+    if (staging_.size() == first) return false;
+    out.push_back({&it, &shape, false, first, staging_.size() - first});
+    return true;
+}
+
+void InstancedRenderer::uploadStream() {
+    if (staging_.empty()) return;
+    if (!stream_) glGenBuffers(1, &stream_);
+    glBindBuffer(GL_ARRAY_BUFFER, stream_);
+    if (staging_.size() > streamCapacity_) streamCapacity_ = std::max(staging_.size(), streamCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamCapacity_ * sizeof(glm::mat4)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size() * sizeof(glm::mat4)), staging_.data());
+}
+
+void InstancedRenderer::drawPick(const Pick& p) {
+    glBindVertexArray(p.shape->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, p.all ? p.item->gpu->ibo : stream_);
+    const size_t base = p.all ? 0 : p.first * sizeof(glm::mat4);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+    glDrawElementsInstanced(GL_TRIANGLES, p.shape->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(p.count));
+    lastTriangles_ += static_cast<long>(p.shape->count / 3) * static_cast<long>(p.count);
+}
+
 int InstancedRenderer::drawShadows(const glm::mat4& lightViewProj, const Frustum& planes) {
-    int n = 0;
+    staging_.clear();
+    picks_.clear();
+    for (const Item& it : items_)
+        if (it.batch->castShadows && !it.batch->material.unlit) pick(it, planes, it.gpu->near, picks_);
+    uploadStream();
+    lastTriangles_ = 0;
     glUseProgram(shadow_.id);
     glDisable(GL_CULL_FACE);
-    for (const Item& it : items_) {
-        if (!it.batch->castShadows || it.batch->material.unlit || !visible(planes, it.center, it.radius)) continue;
-        shadow_.set("uMvp", lightViewProj * it.model);
-        glBindVertexArray(it.gpu->near.vao);
-        glDrawElementsInstanced(GL_TRIANGLES, it.gpu->near.count, GL_UNSIGNED_INT, nullptr, it.gpu->instances);
-        ++n;
+    for (const Pick& p : picks_) {
+        shadow_.set("uMvp", lightViewProj * p.item->model);
+        drawPick(p);
     }
-    return n;
+    return static_cast<int>(picks_.size());
 }
 
 int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, const Vec3& eye,
-                            const Frustum* shadowBox) {
-    int n = 0;
+                            const Frustum* shadowBox, float detailScale) {
     // Near to far, so the depth test spares the hidden pixels of the far ones.
     std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
         return glm::length(a.center - eye) - a.radius < glm::length(b.center - eye) - b.radius;
     });
+    staging_.clear();
+    picks_.clear();
+    for (const Item& it : items_) {
+        const bool far = it.batch->farDistance > 0.f &&
+                         glm::length(it.center - eye) - it.radius > it.batch->farDistance * detailScale;
+        if ((far && !it.gpu->far.vao) || !pick(it, planes, far ? it.gpu->far : it.gpu->near, picks_)) ++culled;
+    }
+    uploadStream();
     lastInstances_ = 0;
+    lastTriangles_ = 0;
     int cull = 2;  // not yet set
     const Program* current = nullptr;
-    for (const Item& it : items_) {
-        if (!visible(planes, it.center, it.radius)) {
-            ++culled;
-            continue;
-        }
-        const bool far = it.batch->farDistance > 0.f &&
-                         glm::length(it.center - eye) - it.radius > it.batch->farDistance;
-        if (far && !it.gpu->far.vao) continue;  // not drawn that far away
-        const GpuBatch::Shape& shape = far ? it.gpu->far : it.gpu->near;
+    for (const Pick& pk : picks_) {
+        const Item& it = *pk.item;
         const render::Material& m = it.batch->material;
         const bool textured = !m.mainTexture.empty();
         const bool shaded = variant != 0 && shadowBox && visible(*shadowBox, it.center, it.radius);
@@ -192,7 +254,7 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, con
         p.set("uTexScale", m.mainTextureScale);
         p.set("uTexOffset", m.mainTextureOffset);
         p.set("uEmission", std::clamp(m.GetFloat("_Emission"), 0.f, 1.f));
-        const int want = shape.closed ? 1 : 0;
+        const int want = pk.shape->closed ? 1 : 0;
         if (want != cull) {
             cull = want;
             if (want) {
@@ -206,12 +268,10 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, con
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures_.get(m.mainTexture).id);
         }
-        glBindVertexArray(shape.vao);
-        glDrawElementsInstanced(GL_TRIANGLES, shape.count, GL_UNSIGNED_INT, nullptr, it.gpu->instances);
-        lastInstances_ += static_cast<size_t>(it.gpu->instances);
-        ++n;
+        drawPick(pk);
+        lastInstances_ += pk.count;
     }
-    return n;
+    return static_cast<int>(picks_.size());
 }
 
 void InstancedRenderer::evictUnused() {

@@ -1,8 +1,13 @@
 #pragma once
 // Draws the scene's render::InstancedMeshes: each batch (one mesh, one
 // material, many transforms) with one glDrawElementsInstanced, in the shadow
-// pass and in each camera's pass, skipping batches outside the view. The
-// scene renderer sets the frame's uniforms on programs() like on its own.
+// pass and in each camera's pass, skipping batches outside the view. A batch
+// that the view (or the sun's shadow box) cuts through is drawn with only the
+// copies whose bounding spheres touch it: their transforms go into a stream
+// buffer, filled afresh for each pass, so the software rasteriser's vertex
+// work (done on the calling thread) follows what is seen rather than the
+// size of a batch's area. The scene renderer sets the frame's uniforms on
+// programs() like on its own.
 #include <glad/gl.h>
 #include <array>
 #include <map>
@@ -53,10 +58,14 @@ public:
     // Returns the number of batches drawn and adds the culled ones.
     // Batches further than their far distance from `eye` use their far mesh;
     // only those within the sun's shadow box (`shadowBox`, when `variant`
-    // has shadows) look the shadows up.
-    int draw(const Frustum& planes, int variant, int& culled, const engine::Vec3& eye, const Frustum* shadowBox);
+    // has shadows) look the shadows up. `detailScale` scales the far
+    // distances (below 1: plainer sooner, the quality level's saving).
+    int draw(const Frustum& planes, int variant, int& culled, const engine::Vec3& eye, const Frustum* shadowBox,
+             float detailScale = 1.f);
     // Copies drawn in the last draw().
     size_t lastInstances() const { return lastInstances_; }
+    // Triangles sent in the last draw() or drawShadows().
+    long lastTriangles() const { return lastTriangles_; }
     void evictUnused();
 
 private:
@@ -65,6 +74,8 @@ private:
         std::shared_ptr<const render::Mesh> mesh, farMesh;
         GLuint ibo = 0;  // the copies' transforms
         GLsizei instances = 0;
+        // Each copy's bounding sphere in the batch's object space: centre, radius.
+        std::vector<glm::vec4> spheres;
         struct Shape {
             GLuint vao = 0, vbo = 0, ebo = 0;
             GLsizei count = 0;
@@ -79,15 +90,35 @@ private:
         glm::mat4 model;
         engine::Vec3 center;
         float radius;
+        float scale;  // the object's largest scale, for the copies' spheres
     };
     const GpuBatch& gpu(const render::InstanceBatch& b);
+    // A batch picked for a pass, with the copies it draws.
+    struct Pick {
+        const Item* item;
+        const GpuBatch::Shape* shape;
+        bool all;               // every copy: drawn from the batch's own buffer
+        size_t first, count;    // else these, in the stream buffer
+    };
+    // Adds `it`'s copies that touch `planes` to the stream staging; false
+    // when none does. Whole batches inside the planes are taken as they are.
+    bool pick(const Item& it, const Frustum& planes, const GpuBatch::Shape& shape, std::vector<Pick>& out);
+    // Uploads the staging (new storage: no wait on draws still reading the old).
+    void uploadStream();
+    // Draws one pick, pointing the shape's instance attributes at its copies.
+    void drawPick(const Pick& p);
 
     Textures& textures_;
     std::array<Program, 8> scene_;
     Program shadow_;
     std::map<const void*, GpuBatch> cache_;  // by the batch's transform list
     std::vector<Item> items_;
+    std::vector<glm::mat4> staging_;
+    std::vector<Pick> picks_;
+    GLuint stream_ = 0;
+    size_t streamCapacity_ = 0;  // instances the stream buffer's storage holds
     size_t lastInstances_ = 0;
+    long lastTriangles_ = 0;
 };
 
 }  // namespace desktop

@@ -472,6 +472,7 @@ void SceneRenderer::bakeSky(const render::Material& sky) {
 
 SceneStats SceneRenderer::render(engine::World& world, int width, int height, float vignette) {
     const render::QualityLevel& q = render::qualityLevel(world.system<render::RenderSettings>().qualityLevel);
+    textures_.setTrilinear(q.trilinear);
     // Below full scale the scene goes into a smaller framebuffer that is
     // then stretched over the window; the UI is drawn after, at full size.
     const float scale = std::isfinite(q.renderScale) ? std::clamp(q.renderScale, 0.1f, 1.f) : 1.f;
@@ -607,8 +608,10 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             glBindVertexArray(it.g->vao);
             glDrawElements(GL_TRIANGLES, it.g->count, GL_UNSIGNED_INT, nullptr);
             ++stats.shadowCasters;
+            stats.shadowTriangles += it.g->count / 3;
         }
         stats.shadowCasters += instanced_.drawShadows(lightVP, planes);
+        stats.shadowTriangles += instanced_.lastTriangles();
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
         lap(stats.shadowMs);
@@ -701,9 +704,12 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             const bool textured = !m.mainTexture.empty();
             // A material may opt out of receiving shadows ("_ReceiveShadows" 0):
             // vast surfaces far below the sun's shadow box save the look-ups.
-            const bool receives = !m.floats.count("_ReceiveShadows") || m.GetFloat("_ReceiveShadows") != 0.f;
+            // Outside the sun's shadow box every look-up would answer "lit"
+            // (the map's border): those pieces skip them.
+            const bool receives = shadows && (!m.floats.count("_ReceiveShadows") || m.GetFloat("_ReceiveShadows") != 0.f) &&
+                                  sphereVisible(shadowBox, it.center, it.radius);
             const Program& prog =
-                scene_[(m.unlit ? 2 : !receives ? 0 : filtered ? 3 : shadows ? 1 : 0) * 2 + (textured ? 1 : 0)];
+                scene_[(m.unlit ? 2 : !receives ? 0 : filtered ? 3 : 1) * 2 + (textured ? 1 : 0)];
             if (&prog != current) {
                 glUseProgram(prog.id);
                 current = &prog;
@@ -723,6 +729,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             glDrawElements(GL_TRIANGLES, it.g->count, GL_UNSIGNED_INT, nullptr);
             it.r->visible = true;
             ++stats.drawn;
+            stats.triangles += it.g->count / 3;
         };
         // Vast surfaces (a theme's ground) go after the scenery standing on them.
         constexpr float kVast = 400.f;
@@ -738,7 +745,8 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         }
         if (!instanced_.empty()) {
             stats.drawn += instanced_.draw(planes, filtered ? 3 : shadows ? 1 : 0, stats.culled, eye,
-                                          shadows ? &shadowBox : nullptr);
+                                          shadows ? &shadowBox : nullptr, quality.detailScale);
+            stats.triangles += instanced_.lastTriangles();
             current = nullptr;
             cullMode = 2;
             glActiveTexture(GL_TEXTURE1);

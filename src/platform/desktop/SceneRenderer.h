@@ -8,8 +8,9 @@
 // render/QualityLevels.h) is read every frame: whether there are shadows, the
 // shadow map's size (the map is made again when it changes), filtered or
 // single-look-up shadow edges, the share of the window's pixels the scene is
-// drawn at (a smaller framebuffer stretched over the window), and the draw
-// distance (it shortens the cameras' far planes, and the fog closes before it).
+// drawn at (a smaller framebuffer stretched over the window), the draw
+// distance (it shortens the cameras' far planes, and the fog closes before it),
+// whether textures blend two mip levels, and how soon scenery turns plainer.
 #include <glad/gl.h>
 #include <map>
 #include <optional>
@@ -40,6 +41,7 @@ struct SceneStats {
     int drawn = 0;  // mesh draws in camera passes
     int culled = 0;
     int shadowCasters = 0;
+    long triangles = 0, shadowTriangles = 0;  // sent to the camera passes and to the shadow map
     int particles = 0;  // particles drawn, over all cameras
     // Milliseconds spent in each pass, when pass timing is on.
     double shadowMs = 0, opaqueMs = 0, skyMs = 0, blendedMs = 0;

@@ -269,7 +269,22 @@ const Texture& Textures::get(const std::string& name) {
             return cache_[name] = t;  // shares the white texture's id: not deleted twice below
         }
     }
+    t.mipmapped = true;
+    if (!trilinear_) {
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    }
     return cache_[name] = t;
+}
+
+void Textures::setTrilinear(bool on) {
+    if (on == trilinear_) return;
+    trilinear_ = on;
+    for (auto& [name, t] : cache_) {
+        if (!t.mipmapped) continue;
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, on ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    }
 }
 
 }  // namespace desktop

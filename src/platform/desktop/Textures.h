@@ -22,6 +22,7 @@ struct Texture {
     GLuint id = 0;
     int width = 1, height = 1;
     const void* source = nullptr;  // "mem:" pictures: the picture it was made from
+    bool mipmapped = false;        // a pattern or file with its mip levels (follows setTrilinear)
 };
 
 class Textures {
@@ -34,10 +35,16 @@ public:
     const Texture& get(const std::string& name);
     const Texture& white();
     static GLuint upload(const unsigned char* rgba, int w, int h, bool repeat, bool mipmaps);
+    // Whether the mipmapped patterns and files blend their two nearest mip
+    // levels (smooth, two look-ups) or read the nearest level only (a sharper
+    // step where the level changes, about a third less work per look-up on
+    // a software rasteriser). Applies to the loaded textures and later ones.
+    void setTrilinear(bool on);
 
 private:
     const Texture& memoryImage(const std::string& name);
     engine::Assets& assets_;
+    bool trilinear_ = true;
     std::map<std::string, Texture> cache_;
     std::map<std::string, std::shared_ptr<const engine::PixelImage>> kept_;  // "mem:" pictures uploaded
 };

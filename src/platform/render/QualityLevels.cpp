@@ -5,20 +5,24 @@
 namespace render {
 
 namespace {
-// name, shadows, shadow map, filtered, render scale, draw distance
+// name, shadows, shadow map, filtered, render scale, draw distance, trilinear, detail scale
 //
-// Measured on llvmpipe (the GamePlay scene at 1280x720): a smaller render
-// scale saves about what stretching the picture back over the window costs
-// there, so the levels the settings panel offers draw at full scale and save
-// by their shadows (no shadow map to draw, no look-ups) and a shorter draw
-// distance; the two lowest levels are for machines where pixels cost more.
+// Measured on llvmpipe (the GamePlay scene at 1280x720): the pixels' shading
+// runs on its threads, the triangles' (vertex work and set-up) on the
+// drawing thread, where the bike's 27,000 go once per camera and once more
+// into the shadow map. The levels the settings panel offers draw at full
+// scale (a smaller render scale saves about what stretching the picture back
+// over the window costs there); they save by their shadows (no shadow map to
+// draw, no look-ups), one mip level per texture look-up instead of two, the
+// draw distance and plainer props sooner. The two lowest levels are for
+// machines where pixels cost more.
 constexpr std::array<QualityLevel, kQualityLevelCount> kLevels = {{
-    {"Very Low", false, 256, false, 0.5f, 150.f},
-    {"Low-", false, 512, false, 0.75f, 200.f},
-    {"LOW", false, 512, false, 1.f, 250.f},
-    {"MEDIUM", true, 512, false, 1.f, 320.f},
-    {"High-", true, 768, true, 1.f, 360.f},
-    {"HIGH", true, 768, true, 1.f, 400.f},
+    {"Very Low", false, 256, false, 0.5f, 150.f, false, 0.5f},
+    {"Low-", false, 512, false, 0.75f, 200.f, false, 0.6f},
+    {"LOW", false, 512, false, 1.f, 250.f, false, 0.6f},
+    {"MEDIUM", true, 512, false, 1.f, 320.f, true, 0.8f},
+    {"High-", true, 768, true, 1.f, 360.f, true, 1.f},
+    {"HIGH", true, 768, true, 1.f, 400.f, true, 1.f},
 }};
 }  // namespace
 

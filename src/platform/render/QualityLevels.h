@@ -15,6 +15,8 @@ struct QualityLevel {
     bool shadowFilter = true; // smooth (filtered) shadow edges instead of one look-up
     float renderScale = 1.f;  // 3D scene drawn at this fraction of the window, then scaled up
     float drawDistance = 400; // metres to the far plane (and the fog's end)
+    bool trilinear = true;    // blend between texture mip levels (else the nearest level only)
+    float detailScale = 1.f;  // scales the distances at which scenery turns plainer (or goes)
 };
 
 inline constexpr int kQualityLevelCount = 6;
