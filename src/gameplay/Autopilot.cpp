@@ -28,22 +28,50 @@ constexpr const char* kPanel = "Canvas/GamePlayPanel/";
 constexpr const char* kResult = "Canvas/CompletePanel/";
 }  // namespace
 
+Autopilot::Autopilot(engine::World& world, std::ostream& out)
+    : world_(world), out_(out), trace_(std::getenv("SB_PILOT_TRACE") != nullptr) {}
+
+const Autopilot::Found& Autopilot::find(const std::string& path) const {
+    if (foundAt_ != world_.structureVersion()) {
+        found_.clear();
+        foundAt_ = world_.structureVersion();
+    }
+    auto it = found_.find(path);
+    if (it == found_.end()) {
+        Found f;
+        f.object = world_.FindByPath(path);
+        f.button = f.object ? f.object->GetComponent<ui::Button>() : nullptr;
+        it = found_.emplace(path, f).first;
+    }
+    return it->second;
+}
+
+void Autopilot::lookAtObstacles() const {
+    if (obstaclesAt_ == world_.structureVersion()) return;
+    obstaclesAt_ = world_.structureVersion();
+    lifters_.clear();
+    swings_.clear();
+    for (CarLifter* l : world_.FindObjectsOfType<CarLifter>())
+        lifters_.push_back({l, l->gameObject().GetComponentInChildren<Tyre>() != nullptr,
+                            l->gameObject().GetComponent<physics::BoxCollider>()});
+    for (Limit_rotation* r : world_.FindObjectsOfType<Limit_rotation>())
+        swings_.push_back({r, r->gameObject().GetComponent<physics::BoxCollider>()});
+}
+
 bool Autopilot::shown(const std::string& path) const {
-    engine::GameObject* go = world_.FindByPath(path);
+    engine::GameObject* go = find(path).object;
     return go && go->activeInHierarchy();
 }
 
 bool Autopilot::click(const std::string& path) {
-    engine::GameObject* go = world_.FindByPath(path);
-    auto* b = go ? go->GetComponent<ui::Button>() : nullptr;
+    ui::Button* b = find(path).button;
     if (!b || !b->usable()) return false;
     b->click();
     return true;
 }
 
 void Autopilot::hold(const char* pedal, bool down) {
-    engine::GameObject* go = world_.FindByPath(std::string(kPanel) + pedal);
-    auto* b = go ? go->GetComponent<ui::Button>() : nullptr;
+    ui::Button* b = find(std::string(kPanel) + pedal).button;
     if (!b) return;
     if (down && !b->pressed() && b->usable()) b->press();
     if (!down && b->pressed()) b->release();
@@ -275,23 +303,25 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
         return d > -1.f && d < range && glm::length(to - fwd * d) < 10.f;
     };
     // Only the next one counts: the bike waits between them if it must.
+    lookAtObstacles();
     float nearest = 1e9f;
-    for (CarLifter* l : world_.FindObjectsOfType<CarLifter>()) {
+    for (const Lifter& it : lifters_) {
         float d = 0.f;
-        if (l->isActiveAndEnabled() && !l->gameObject().GetComponentInChildren<Tyre>() &&
-            near(l->transform().position(), d))
+        if (it.lifter->isActiveAndEnabled() && !it.deck && near(it.lifter->transform().position(), d))
             nearest = std::min(nearest, d);
     }
-    for (Limit_rotation* r : world_.FindObjectsOfType<Limit_rotation>()) {
+    for (const Swing& it : swings_) {
         float d = 0.f;
-        if (r->isActiveAndEnabled() && near(r->transform().position(), d)) nearest = std::min(nearest, d);
+        if (it.swing->isActiveAndEnabled() && near(it.swing->transform().position(), d))
+            nearest = std::min(nearest, d);
     }
     auto ahead = [&](const engine::Vec3& p, float& d) { return near(p, d) && d <= nearest + 0.01f; };
-    for (CarLifter* l : world_.FindObjectsOfType<CarLifter>()) {
+    for (const Lifter& it : lifters_) {
+        CarLifter* l = it.lifter;
         float d = 0.f;
         if (!l->isActiveAndEnabled() || !ahead(l->transform().position(), d)) continue;
-        if (l->gameObject().GetComponentInChildren<Tyre>()) continue;  // a deck to ride on
-        const auto* box = l->gameObject().GetComponent<physics::BoxCollider>();
+        if (it.deck) continue;  // a deck to ride on
+        const physics::BoxCollider* box = it.box;
         if (!box) continue;
         // Where it is in the world, from its own height over its base.
         const engine::Transform* base = l->transform().parent();
@@ -304,10 +334,11 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
             if (mid + box->size.y * 0.5f > ground + 0.3f && mid - box->size.y * 0.5f < ground + 2.6f) return true;
         }
     }
-    for (Limit_rotation* r : world_.FindObjectsOfType<Limit_rotation>()) {
+    for (const Swing& it : swings_) {
+        Limit_rotation* r = it.swing;
         float d = 0.f;
         if (!r->isActiveAndEnabled() || !ahead(r->transform().position(), d)) continue;
-        const auto* box = r->gameObject().GetComponent<physics::BoxCollider>();
+        const physics::BoxCollider* box = it.box;
         if (!box) continue;
         engine::Transform& t = r->transform();
         const engine::Quat parent = t.parent() ? t.parent()->rotation() : engine::Quat(1, 0, 0, 0);
@@ -390,7 +421,7 @@ void Autopilot::ride(GameManager& gm) {
     // A lifter or a swing that would be in the way on arrival: wait for it.
     const bool waiting = obstacleInTheWay(*v, fwd);
     // SB_PILOT_TRACE=1: a line four times a second, to see where a ride waits.
-    if (std::getenv("SB_PILOT_TRACE") && (++traceN_ % 15) == 0)
+    if (trace_ && (++traceN_ % 15) == 0)
         out_ << "    t " << world_.time().time << " pos " << pos.x << " " << pos.y << " " << pos.z << " kmh " << kmh
              << (waiting ? " WAIT" : "") << "\n";
     if (waiting) {
@@ -424,7 +455,7 @@ void Autopilot::ride(GameManager& gm) {
 
 void Autopilot::printResult() {
     auto text = [&](const char* path) {
-        engine::GameObject* go = world_.FindByPath(std::string(kResult) + path);
+        engine::GameObject* go = find(std::string(kResult) + path).object;
         auto* t = go ? go->GetComponent<ui::Text>() : nullptr;
         return t ? t->plainText() : std::string("?");
     };
@@ -527,7 +558,9 @@ int runAutopilot(const AutopilotRun& run, std::ostream& out) {
     if (!world.scenes().start("GamePlay")) return 1;
 
     Autopilot pilot(world, out);
-    const PilotLoop loop = runPilot(world, pilot, run.maxSeconds, run.maxFrames);
+    // The ride is timed up to the press of the result panel's button that
+    // leaves it; the menu that button loads is not part of the ride.
+    const PilotLoop loop = runPilot(world, pilot, run.maxSeconds, run.maxFrames, [&] { return !pilot.left(); });
     if (!pilot.done()) {
         out << "gave up after " << loop.frames << " frames";
         if (GameManager* gm = GameManager::_instance.get(); gm && gm->PlayerTransform) {
@@ -536,6 +569,6 @@ int runAutopilot(const AutopilotRun& run, std::ostream& out) {
         }
         out << "\n";
     }
-    out << pilotTimes(world.time().unscaledTime, loop.wallSeconds) << "\n";
+    out << pilotTimes(loop.simulatedSeconds, loop.wallSeconds) << "\n";
     return pilot.completed() ? 0 : 1;
 }
