@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -24,11 +25,15 @@ namespace detail {
 // on an object with many components fails on most of them.
 template <class T>
 bool isA(const Component& c) {
-    thread_local std::unordered_map<const std::type_info*, bool> known;
-    const std::type_info* cls = &typeid(c);
-    auto it = known.find(cls);
-    if (it == known.end()) it = known.emplace(cls, dynamic_cast<const T*>(&c) != nullptr).first;
-    return it->second;
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return true;  // every component is one
+    } else {
+        thread_local std::unordered_map<const std::type_info*, bool> known;
+        const std::type_info* cls = &typeid(c);
+        auto it = known.find(cls);
+        if (it == known.end()) it = known.emplace(cls, dynamic_cast<const T*>(&c) != nullptr).first;
+        return it->second;
+    }
 }
 }  // namespace detail
 
