@@ -71,7 +71,10 @@ bool Autopilot::click(const std::string& path) {
 }
 
 void Autopilot::hold(const char* pedal, bool down) {
-    ui::Button* b = find(std::string(kPanel) + pedal).button;
+    // The path built in a buffer kept from call to call: no allocation each frame.
+    pedalPath_.assign(kPanel);
+    pedalPath_ += pedal;
+    ui::Button* b = find(pedalPath_).button;
     if (!b) return;
     if (down && !b->pressed() && b->usable()) b->press();
     if (!down && b->pressed()) b->release();

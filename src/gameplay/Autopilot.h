@@ -106,6 +106,7 @@ private:
     bool throttled_ = false;
     bool trace_ = false;  // SB_PILOT_TRACE is set
 
+    std::string pedalPath_;
     mutable uint64_t foundAt_ = 0;  // the structure version `found_` is of
     mutable std::unordered_map<std::string, Found> found_;
     mutable uint64_t obstaclesAt_ = 0;
