@@ -244,39 +244,58 @@ float Autopilot::jumpLimit(const engine::Vec3& pos, const engine::Vec3& fwd, flo
 
 namespace {
 
-// A lifter's height `t` seconds on, stepped the way it moves itself.
-float lifterAhead(const CarLifter& l, float t) {
-    float y = l.transform().localPosition().y;
-    bool up = l.IsUp;
-    const float dt = 1.f / 60.f;
-    auto sign = [](float v) { return v >= 0.f ? 1.f : -1.f; };
-    for (float s = 0.f; s < t; s += dt) {
-        const float target = up ? l.Max : l.Min;
-        const float step = l.Speed * dt;
-        y = std::fabs(target - y) <= step ? target : y + (target > y ? step : -step);
-        if (up && y >= l.Max - 0.5f * sign(l.Max)) up = false;
-        else if (!up && y <= l.Min - 0.5f * sign(l.Min)) up = true;
-    }
-    return y;
-}
-
-// A swing's angle `t` seconds on.
-float swingAhead(const Limit_rotation& r, float t) {
-    float a = r.tempZValue;
-    bool right = r.isRotateRight;
-    const float dt = 1.f / 60.f;
-    const float k = std::clamp(dt * r.SpeedValue, 0.f, 1.f);
-    for (float s = 0.f; s < t; s += dt) {
-        if (right) {
-            a += (r.MinRotationValue - a) * k;
-            if (a < r.MinRotationValue + r.wait) right = false;
-        } else {
-            a += (r.MaxRotationValue - a) * k;
-            if (a > r.MaxRotationValue - r.wait) right = true;
+// A lifter's height `t` seconds on, stepped the way it moves itself from
+// now in steps of 1/60 s. Asked for later and later times it carries on
+// from the step it reached, so a look over a window of times steps once.
+class LifterAhead {
+public:
+    explicit LifterAhead(const CarLifter& l) : l_(l), y_(l.transform().localPosition().y), up_(l.IsUp) {}
+    float at(float t) {
+        const float dt = 1.f / 60.f;
+        auto sign = [](float v) { return v >= 0.f ? 1.f : -1.f; };
+        for (; s_ < t; s_ += dt) {
+            const float target = up_ ? l_.Max : l_.Min;
+            const float step = l_.Speed * dt;
+            y_ = std::fabs(target - y_) <= step ? target : y_ + (target > y_ ? step : -step);
+            if (up_ && y_ >= l_.Max - 0.5f * sign(l_.Max)) up_ = false;
+            else if (!up_ && y_ <= l_.Min - 0.5f * sign(l_.Min)) up_ = true;
         }
+        return y_;
     }
-    return a;
-}
+
+private:
+    const CarLifter& l_;
+    float y_;
+    bool up_;
+    float s_ = 0.f;
+};
+
+// A swing's angle `t` seconds on, the same way.
+class SwingAhead {
+public:
+    explicit SwingAhead(const Limit_rotation& r)
+        : r_(r), a_(r.tempZValue), right_(r.isRotateRight), k_(std::clamp(1.f / 60.f * r.SpeedValue, 0.f, 1.f)) {}
+    float at(float t) {
+        const float dt = 1.f / 60.f;
+        for (; s_ < t; s_ += dt) {
+            if (right_) {
+                a_ += (r_.MinRotationValue - a_) * k_;
+                if (a_ < r_.MinRotationValue + r_.wait) right_ = false;
+            } else {
+                a_ += (r_.MaxRotationValue - a_) * k_;
+                if (a_ > r_.MaxRotationValue - r_.wait) right_ = true;
+            }
+        }
+        return a_;
+    }
+
+private:
+    const Limit_rotation& r_;
+    float a_;
+    bool right_;
+    float k_;
+    float s_ = 0.f;
+};
 
 // Seconds to cover `d` metres from `v` m/s speeding up at `a` m/s².
 float timeToCover(float d, float v, float a) {
@@ -331,9 +350,10 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
         const float mid0 = (base ? base->position().y : 0.f) + box->center.y;
         float from = 0.f, to = 0.f;
         window(d, box->size.z * 0.5f, from, to);
+        LifterAhead ahead(*l);
         for (float t = std::max(0.f, from); t <= to; t += 1.f / 30.f) {
             // In the way when any of it is between the road and the rider's head.
-            const float mid = mid0 + lifterAhead(*l, t);
+            const float mid = mid0 + ahead.at(t);
             if (mid + box->size.y * 0.5f > ground + 0.3f && mid - box->size.y * 0.5f < ground + 2.6f) return true;
         }
     }
@@ -351,9 +371,10 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
         const float bx = glm::dot(pos - pivot, across);
         float from = 0.f, to = 0.f;
         window(d, box->size.z * 0.5f, from, to);
+        SwingAhead swing(*r);
         for (float s = std::max(0.f, from); s <= to; s += 1.f / 30.f) {
             engine::Vec3 e = r->tempAngle;
-            const float a = swingAhead(*r, s);
+            const float a = swing.at(s);
             if (r->X) e.x = a;
             if (r->Y) e.y = a;
             if (r->Z) e.z = a;
