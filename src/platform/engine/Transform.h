@@ -87,9 +87,10 @@ private:
     friend class World;
     void detachFromParent();
 
-    // Which world-space values are kept. A kept value's parent has it kept
-    // too (working one out works out the parent's first), so a transform
-    // with nothing kept has nothing kept below it.
+    // Which world-space values are kept. Working one out works out the
+    // parent's first (the inverse: this matrix, so the parent's matrix), so
+    // below a transform with nothing kept nothing is kept either, and
+    // forgetting stops there.
     enum : uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8 };
     void moved() {
         if (kept_) forgetBelow();
