@@ -3,9 +3,12 @@
 // GamePlay spawner's list), in process (runAutopilot,
 // the function the command calls: the GamePlay scene, its course and bike,
 // the autopilot working the on-screen controls, through the finish and the
-// result panel to the menu). The counter is the figure the game prints at
-// the end of such a run ("... (NNNx real time)": simulated seconds over the
-// wall-clock time of the frame loop), the median over the iterations.
+// result panel to the press of its button that leaves the ride). The counter
+// is the figure the game prints at the end of such a run ("... (NNNx real
+// time)": simulated seconds over the wall-clock time of the frame loop up to
+// that press; the menu the press loads is not timed), the median over the
+// iterations. The benchmark's own time per iteration also holds the World's
+// making, the GamePlay scene's load and the menu's.
 //
 // "long10x" rides course 3 ten times over (bench/LongCourse.h), a bench
 // fixture, not a career course. For the game binary itself:

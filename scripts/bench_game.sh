@@ -3,7 +3,8 @@
 # end of `stuntbike --headless --autopilot --course N` ("simulated S s,
 # wall-clock W ms (Fx real time)": simulated seconds over the wall-clock time
 # of its frame loop, from the GamePlay scene's first frame through the finish
-# and the result panel to the menu). Every course of the ride's list, and
+# and the result panel to the press of its button that leaves the ride; the
+# menu that button loads is not timed). Every course of the ride's list, and
 # "long10x", course 3 ten times over (a bench fixture written by
 # build/bench/bench_game, not a career course).
 #

@@ -28,22 +28,53 @@ constexpr const char* kPanel = "Canvas/GamePlayPanel/";
 constexpr const char* kResult = "Canvas/CompletePanel/";
 }  // namespace
 
+Autopilot::Autopilot(engine::World& world, std::ostream& out)
+    : world_(world), out_(out), trace_(std::getenv("SB_PILOT_TRACE") != nullptr) {}
+
+const Autopilot::Found& Autopilot::find(const std::string& path) const {
+    if (foundAt_ != world_.structureVersion()) {
+        found_.clear();
+        foundAt_ = world_.structureVersion();
+    }
+    auto it = found_.find(path);
+    if (it == found_.end()) {
+        Found f;
+        f.object = world_.FindByPath(path);
+        f.button = f.object ? f.object->GetComponent<ui::Button>() : nullptr;
+        it = found_.emplace(path, f).first;
+    }
+    return it->second;
+}
+
+void Autopilot::lookAtObstacles() const {
+    if (obstaclesAt_ == world_.structureVersion()) return;
+    obstaclesAt_ = world_.structureVersion();
+    lifters_.clear();
+    swings_.clear();
+    for (CarLifter* l : world_.FindObjectsOfType<CarLifter>())
+        lifters_.push_back({l, l->gameObject().GetComponentInChildren<Tyre>() != nullptr,
+                            l->gameObject().GetComponent<physics::BoxCollider>()});
+    for (Limit_rotation* r : world_.FindObjectsOfType<Limit_rotation>())
+        swings_.push_back({r, r->gameObject().GetComponent<physics::BoxCollider>()});
+}
+
 bool Autopilot::shown(const std::string& path) const {
-    engine::GameObject* go = world_.FindByPath(path);
+    engine::GameObject* go = find(path).object;
     return go && go->activeInHierarchy();
 }
 
 bool Autopilot::click(const std::string& path) {
-    engine::GameObject* go = world_.FindByPath(path);
-    auto* b = go ? go->GetComponent<ui::Button>() : nullptr;
+    ui::Button* b = find(path).button;
     if (!b || !b->usable()) return false;
     b->click();
     return true;
 }
 
 void Autopilot::hold(const char* pedal, bool down) {
-    engine::GameObject* go = world_.FindByPath(std::string(kPanel) + pedal);
-    auto* b = go ? go->GetComponent<ui::Button>() : nullptr;
+    // The path built in a buffer kept from call to call: no allocation each frame.
+    pedalPath_.assign(kPanel);
+    pedalPath_ += pedal;
+    ui::Button* b = find(pedalPath_).button;
     if (!b) return;
     if (down && !b->pressed() && b->usable()) b->press();
     if (!down && b->pressed()) b->release();
@@ -213,39 +244,58 @@ float Autopilot::jumpLimit(const engine::Vec3& pos, const engine::Vec3& fwd, flo
 
 namespace {
 
-// A lifter's height `t` seconds on, stepped the way it moves itself.
-float lifterAhead(const CarLifter& l, float t) {
-    float y = l.transform().localPosition().y;
-    bool up = l.IsUp;
-    const float dt = 1.f / 60.f;
-    auto sign = [](float v) { return v >= 0.f ? 1.f : -1.f; };
-    for (float s = 0.f; s < t; s += dt) {
-        const float target = up ? l.Max : l.Min;
-        const float step = l.Speed * dt;
-        y = std::fabs(target - y) <= step ? target : y + (target > y ? step : -step);
-        if (up && y >= l.Max - 0.5f * sign(l.Max)) up = false;
-        else if (!up && y <= l.Min - 0.5f * sign(l.Min)) up = true;
-    }
-    return y;
-}
-
-// A swing's angle `t` seconds on.
-float swingAhead(const Limit_rotation& r, float t) {
-    float a = r.tempZValue;
-    bool right = r.isRotateRight;
-    const float dt = 1.f / 60.f;
-    const float k = std::clamp(dt * r.SpeedValue, 0.f, 1.f);
-    for (float s = 0.f; s < t; s += dt) {
-        if (right) {
-            a += (r.MinRotationValue - a) * k;
-            if (a < r.MinRotationValue + r.wait) right = false;
-        } else {
-            a += (r.MaxRotationValue - a) * k;
-            if (a > r.MaxRotationValue - r.wait) right = true;
+// A lifter's height `t` seconds on, stepped the way it moves itself from
+// now in steps of 1/60 s. Asked for later and later times it carries on
+// from the step it reached, so a look over a window of times steps once.
+class LifterAhead {
+public:
+    explicit LifterAhead(const CarLifter& l) : l_(l), y_(l.transform().localPosition().y), up_(l.IsUp) {}
+    float at(float t) {
+        const float dt = 1.f / 60.f;
+        auto sign = [](float v) { return v >= 0.f ? 1.f : -1.f; };
+        for (; s_ < t; s_ += dt) {
+            const float target = up_ ? l_.Max : l_.Min;
+            const float step = l_.Speed * dt;
+            y_ = std::fabs(target - y_) <= step ? target : y_ + (target > y_ ? step : -step);
+            if (up_ && y_ >= l_.Max - 0.5f * sign(l_.Max)) up_ = false;
+            else if (!up_ && y_ <= l_.Min - 0.5f * sign(l_.Min)) up_ = true;
         }
+        return y_;
     }
-    return a;
-}
+
+private:
+    const CarLifter& l_;
+    float y_;
+    bool up_;
+    float s_ = 0.f;
+};
+
+// A swing's angle `t` seconds on, the same way.
+class SwingAhead {
+public:
+    explicit SwingAhead(const Limit_rotation& r)
+        : r_(r), a_(r.tempZValue), right_(r.isRotateRight), k_(std::clamp(1.f / 60.f * r.SpeedValue, 0.f, 1.f)) {}
+    float at(float t) {
+        const float dt = 1.f / 60.f;
+        for (; s_ < t; s_ += dt) {
+            if (right_) {
+                a_ += (r_.MinRotationValue - a_) * k_;
+                if (a_ < r_.MinRotationValue + r_.wait) right_ = false;
+            } else {
+                a_ += (r_.MaxRotationValue - a_) * k_;
+                if (a_ > r_.MaxRotationValue - r_.wait) right_ = true;
+            }
+        }
+        return a_;
+    }
+
+private:
+    const Limit_rotation& r_;
+    float a_;
+    bool right_;
+    float k_;
+    float s_ = 0.f;
+};
 
 // Seconds to cover `d` metres from `v` m/s speeding up at `a` m/s².
 float timeToCover(float d, float v, float a) {
@@ -275,39 +325,43 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
         return d > -1.f && d < range && glm::length(to - fwd * d) < 10.f;
     };
     // Only the next one counts: the bike waits between them if it must.
+    lookAtObstacles();
     float nearest = 1e9f;
-    for (CarLifter* l : world_.FindObjectsOfType<CarLifter>()) {
+    for (const Lifter& it : lifters_) {
         float d = 0.f;
-        if (l->isActiveAndEnabled() && !l->gameObject().GetComponentInChildren<Tyre>() &&
-            near(l->transform().position(), d))
+        if (it.lifter->isActiveAndEnabled() && !it.deck && near(it.lifter->transform().position(), d))
             nearest = std::min(nearest, d);
     }
-    for (Limit_rotation* r : world_.FindObjectsOfType<Limit_rotation>()) {
+    for (const Swing& it : swings_) {
         float d = 0.f;
-        if (r->isActiveAndEnabled() && near(r->transform().position(), d)) nearest = std::min(nearest, d);
+        if (it.swing->isActiveAndEnabled() && near(it.swing->transform().position(), d))
+            nearest = std::min(nearest, d);
     }
     auto ahead = [&](const engine::Vec3& p, float& d) { return near(p, d) && d <= nearest + 0.01f; };
-    for (CarLifter* l : world_.FindObjectsOfType<CarLifter>()) {
+    for (const Lifter& it : lifters_) {
+        CarLifter* l = it.lifter;
         float d = 0.f;
         if (!l->isActiveAndEnabled() || !ahead(l->transform().position(), d)) continue;
-        if (l->gameObject().GetComponentInChildren<Tyre>()) continue;  // a deck to ride on
-        const auto* box = l->gameObject().GetComponent<physics::BoxCollider>();
+        if (it.deck) continue;  // a deck to ride on
+        const physics::BoxCollider* box = it.box;
         if (!box) continue;
         // Where it is in the world, from its own height over its base.
         const engine::Transform* base = l->transform().parent();
         const float mid0 = (base ? base->position().y : 0.f) + box->center.y;
         float from = 0.f, to = 0.f;
         window(d, box->size.z * 0.5f, from, to);
+        LifterAhead ahead(*l);
         for (float t = std::max(0.f, from); t <= to; t += 1.f / 30.f) {
             // In the way when any of it is between the road and the rider's head.
-            const float mid = mid0 + lifterAhead(*l, t);
+            const float mid = mid0 + ahead.at(t);
             if (mid + box->size.y * 0.5f > ground + 0.3f && mid - box->size.y * 0.5f < ground + 2.6f) return true;
         }
     }
-    for (Limit_rotation* r : world_.FindObjectsOfType<Limit_rotation>()) {
+    for (const Swing& it : swings_) {
+        Limit_rotation* r = it.swing;
         float d = 0.f;
         if (!r->isActiveAndEnabled() || !ahead(r->transform().position(), d)) continue;
-        const auto* box = r->gameObject().GetComponent<physics::BoxCollider>();
+        const physics::BoxCollider* box = it.box;
         if (!box) continue;
         engine::Transform& t = r->transform();
         const engine::Quat parent = t.parent() ? t.parent()->rotation() : engine::Quat(1, 0, 0, 0);
@@ -317,9 +371,10 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
         const float bx = glm::dot(pos - pivot, across);
         float from = 0.f, to = 0.f;
         window(d, box->size.z * 0.5f, from, to);
+        SwingAhead swing(*r);
         for (float s = std::max(0.f, from); s <= to; s += 1.f / 30.f) {
             engine::Vec3 e = r->tempAngle;
-            const float a = swingAhead(*r, s);
+            const float a = swing.at(s);
             if (r->X) e.x = a;
             if (r->Y) e.y = a;
             if (r->Z) e.z = a;
@@ -390,7 +445,7 @@ void Autopilot::ride(GameManager& gm) {
     // A lifter or a swing that would be in the way on arrival: wait for it.
     const bool waiting = obstacleInTheWay(*v, fwd);
     // SB_PILOT_TRACE=1: a line four times a second, to see where a ride waits.
-    if (std::getenv("SB_PILOT_TRACE") && (++traceN_ % 15) == 0)
+    if (trace_ && (++traceN_ % 15) == 0)
         out_ << "    t " << world_.time().time << " pos " << pos.x << " " << pos.y << " " << pos.z << " kmh " << kmh
              << (waiting ? " WAIT" : "") << "\n";
     if (waiting) {
@@ -424,7 +479,7 @@ void Autopilot::ride(GameManager& gm) {
 
 void Autopilot::printResult() {
     auto text = [&](const char* path) {
-        engine::GameObject* go = world_.FindByPath(std::string(kResult) + path);
+        engine::GameObject* go = find(std::string(kResult) + path).object;
         auto* t = go ? go->GetComponent<ui::Text>() : nullptr;
         return t ? t->plainText() : std::string("?");
     };
@@ -527,7 +582,9 @@ int runAutopilot(const AutopilotRun& run, std::ostream& out) {
     if (!world.scenes().start("GamePlay")) return 1;
 
     Autopilot pilot(world, out);
-    const PilotLoop loop = runPilot(world, pilot, run.maxSeconds, run.maxFrames);
+    // The ride is timed up to the press of the result panel's button that
+    // leaves it; the menu that button loads is not part of the ride.
+    const PilotLoop loop = runPilot(world, pilot, run.maxSeconds, run.maxFrames, [&] { return !pilot.left(); });
     if (!pilot.done()) {
         out << "gave up after " << loop.frames << " frames";
         if (GameManager* gm = GameManager::_instance.get(); gm && gm->PlayerTransform) {
@@ -536,6 +593,6 @@ int runAutopilot(const AutopilotRun& run, std::ostream& out) {
         }
         out << "\n";
     }
-    out << pilotTimes(world.time().unscaledTime, loop.wallSeconds) << "\n";
+    out << pilotTimes(loop.simulatedSeconds, loop.wallSeconds) << "\n";
     return pilot.completed() ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
@@ -15,19 +16,29 @@
 #include "gameplay/PilotRun.h"
 
 class GameManager;
+class CarLifter;
+class Limit_rotation;
 namespace vehicle_kit {
 class VehicleController;
+}
+namespace physics {
+class BoxCollider;
+}
+namespace ui {
+class Button;
 }
 
 class Autopilot {
 public:
-    Autopilot(engine::World& world, std::ostream& out) : world_(world), out_(out) {}
+    Autopilot(engine::World& world, std::ostream& out);
 
     // Looks at the scene and works the controls; call once before each frame.
     void beforeFrame();
     // The ride is over (left the scene, or gave up after a failure).
     bool done() const { return done_; }
     bool completed() const { return completed_; }
+    // Pressed the result panel's button that leaves the ride: the ride is over.
+    bool left() const { return left_; }
 
 private:
     void phase(const std::string& what);
@@ -35,6 +46,27 @@ private:
     void hold(const char* pedal, bool down);
     bool click(const std::string& path);
     bool shown(const std::string& path) const;
+    // The object at a path from a root and its button (null when there is
+    // none). Kept while the World's structure version stays the same: the
+    // pilot looks at the same few objects every frame, and a scan of a long
+    // course's objects each time costs more than the ride's physics.
+    struct Found {
+        engine::GameObject* object = nullptr;
+        ui::Button* button = nullptr;
+    };
+    const Found& find(const std::string& path) const;
+    // The lifters and swings of the scene (as FindObjectsOfType sees them),
+    // with what the pilot asks of each, kept the same way.
+    struct Lifter {
+        CarLifter* lifter;
+        bool deck;  // a Tyre below it: a deck to ride on
+        const physics::BoxCollider* box;
+    };
+    struct Swing {
+        Limit_rotation* swing;
+        const physics::BoxCollider* box;
+    };
+    void lookAtObstacles() const;
     void printResult();
     void planPath(const engine::Vec3& start, const engine::Vec3& forward);
     // The point `lookahead` metres on along the line; `turn` is the largest
@@ -72,6 +104,14 @@ private:
     float accel_ = 5.f;
     float lastKmh_ = 0.f;
     bool throttled_ = false;
+    bool trace_ = false;  // SB_PILOT_TRACE is set
+
+    std::string pedalPath_;
+    mutable uint64_t foundAt_ = 0;  // the structure version `found_` is of
+    mutable std::unordered_map<std::string, Found> found_;
+    mutable uint64_t obstaclesAt_ = 0;
+    mutable std::vector<Lifter> lifters_;
+    mutable std::vector<Swing> swings_;
 };
 
 struct AutopilotRun : PilotRunOptions {

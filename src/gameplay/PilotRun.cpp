@@ -16,18 +16,26 @@ std::unique_ptr<engine::World> makePilotWorld(const std::filesystem::path& dataD
 }
 
 PilotLoop runPilotFrames(engine::World& world, const std::function<bool()>& beforeFrame,
-                         double maxSeconds, long maxFrames) {
+                         double maxSeconds, long maxFrames, const std::function<bool()>& timed) {
     constexpr float kDelta = 1.f / 60.f;
     const auto wallStart = std::chrono::steady_clock::now();
     PilotLoop loop;
+    bool clockRuns = true;
+    auto stopClock = [&] {
+        if (!clockRuns) return;
+        clockRuns = false;
+        loop.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        loop.simulatedSeconds = world.time().unscaledTime;
+    };
     while (world.time().unscaledTime < maxSeconds && (maxFrames < 0 || loop.frames < maxFrames) &&
            !world.platform().quitRequested) {
         if (!beforeFrame()) break;
+        if (timed && !timed()) stopClock();
         world.step(kDelta);
         ++loop.frames;
     }
     world.sendApplicationQuit();
-    loop.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    stopClock();
     return loop;
 }
 

@@ -30,17 +30,22 @@ inline std::unique_ptr<engine::World> makePilotWorld(const PilotRunOptions& o) {
 
 struct PilotLoop {
     long frames = 0;
-    double wallSeconds = 0;
+    double wallSeconds = 0;       // wall-clock time of the timed frames
+    double simulatedSeconds = 0;  // game time (unscaled) when the clock stopped
 };
 // Runs frames at 1/60 s, calling `beforeFrame` before each, until it returns
 // false, the game quits, or `maxSeconds` of game time or `maxFrames` frames
-// (< 0: no limit) have passed; then sends the quit to the game.
+// (< 0: no limit) have passed; then sends the quit to the game. The clock
+// runs from the first frame until then, quit included; or, when `timed` is
+// given, it stops before the first frame for which `timed` (asked after
+// `beforeFrame`) returns false, and the frames after it run untimed.
 PilotLoop runPilotFrames(engine::World& world, const std::function<bool()>& beforeFrame,
-                         double maxSeconds, long maxFrames);
+                         double maxSeconds, long maxFrames, const std::function<bool()>& timed = {});
 
 // The same for a pilot (beforeFrame(), done()): runs until it is done.
 template <class Pilot>
-PilotLoop runPilot(engine::World& world, Pilot& pilot, double maxSeconds, long maxFrames) {
+PilotLoop runPilot(engine::World& world, Pilot& pilot, double maxSeconds, long maxFrames,
+                   const std::function<bool()>& timed = {}) {
     return runPilotFrames(
         world,
         [&] {
@@ -48,7 +53,7 @@ PilotLoop runPilot(engine::World& world, Pilot& pilot, double maxSeconds, long m
             pilot.beforeFrame();
             return true;
         },
-        maxSeconds, maxFrames);
+        maxSeconds, maxFrames, timed);
 }
 
 std::string pilotTimes(double simulatedSeconds, double wallSeconds);

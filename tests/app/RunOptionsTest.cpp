@@ -57,6 +57,21 @@ TEST(RunOptions, SecondsAndFramesBoundTheAutopilot) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(RunOptions, TheClockStopsBeforeTheFirstFrameThatIsNotTimed) {
+    engine::testing::Harness h;
+    int asked = 0;
+    // Timed for 60 frames of 120: the closing line's game time is the first 60's.
+    PilotLoop loop = runPilotFrames(h.world(), [] { return true; }, 100, 120, [&] { return ++asked <= 60; });
+    EXPECT_EQ(loop.frames, 120);
+    EXPECT_NEAR(loop.simulatedSeconds, 1.0, 1e-4);
+    EXPECT_NEAR(h.world().time().unscaledTime, 2.0, 1e-4);
+    EXPECT_GT(loop.wallSeconds, 0.0);
+    // Without it the clock runs to the end.
+    loop = runPilotFrames(h.world(), [] { return true; }, 100, 30);
+    EXPECT_EQ(loop.simulatedSeconds, h.world().time().unscaledTime);
+    EXPECT_NEAR(loop.simulatedSeconds, 2.5, 1e-4);
+}
+
 TEST(RunOptions, WallClockToThreeSignificantDigits) {
     const std::pair<double, const char*> cases[] = {
         {1234.0, "1230"}, {31.24, "31.2"}, {0.4567, "0.457"}, {999.6, "1000"},

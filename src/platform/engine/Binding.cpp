@@ -24,6 +24,13 @@ void Binding::invoke() const {
         return;
     }
     Component* c = nullptr;
+    if (!late && resolved && resolved->world == &w && resolved->version == w.structureVersion()) {
+        // The same lookup as last time, in an unchanged scene.
+        if ((c = resolved->component.get())) {
+            resolved->info->call(*c, arg);
+            return;
+        }
+    }
     if (late) {
         c = late->GetComponentByTypeName(type);
     } else if (hasTarget) {
@@ -46,6 +53,7 @@ void Binding::invoke() const {
         spdlog::warn("binding {}: no such operation", describe());
         return;
     }
+    if (!late && resolved) *resolved = {&w, w.structureVersion(), Ref<Component>(c), info};
     info->call(*c, arg);
 }
 
@@ -120,6 +128,7 @@ void FieldCodec<Binding>::read(const nlohmann::json& j, Binding& out, LoadContex
     const OpInfo* op = ti->findOp(out.op);
     if (!op) ctx.fail("'" + out.type + "' has no operation '" + out.op + "'");
     if (!argFits(op->arg, out.arg)) ctx.fail("wrong argument type for " + call);
+    if (out.targetPath.empty()) out.resolved = std::make_shared<Binding::Resolved>();
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 // A target path that begins with "/" names an object of the scene by its path
 // from a root and is looked up when the call is made, so a template can call
 // into the scene it is placed in ("/Canvas/TrackPanel").
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,18 @@ struct Binding {
     // Calls the operation; logs and does nothing when the target is gone.
     void invoke() const;
     std::string describe() const { return type + "." + op; }
+
+    // The component and operation a call without a "/" target reached, kept
+    // while the World's structure version stays the same (then the lookup
+    // would find the same one). Shared by the copies of a binding read from
+    // data, since lists are copied before they are called.
+    struct Resolved {
+        const World* world = nullptr;
+        uint64_t version = 0;
+        Ref<Component> component;
+        const OpInfo* info = nullptr;
+    };
+    std::shared_ptr<Resolved> resolved;
 };
 
 using BindingList = std::vector<Binding>;

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -14,6 +17,25 @@ namespace engine {
 
 class World;
 struct TypeInfo;
+
+namespace detail {
+// Whether a component is a T, by its class: worked out with dynamic_cast
+// once per class (and thread), then looked up. A failed dynamic_cast walks
+// the component's whole class tree comparing type names, and GetComponent
+// on an object with many components fails on most of them.
+template <class T>
+bool isA(const Component& c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return true;  // every component is one
+    } else {
+        thread_local std::unordered_map<const std::type_info*, bool> known;
+        const std::type_info* cls = &typeid(c);
+        auto it = known.find(cls);
+        if (it == known.end()) it = known.emplace(cls, dynamic_cast<const T*>(&c) != nullptr).first;
+        return it->second;
+    }
+}
+}  // namespace detail
 
 class GameObject : public Object {
 public:
@@ -50,16 +72,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (!c->destroyed_ && detail::isA<T>(*c)) return dynamic_cast<T*>(c.get());
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (!c->destroyed_ && detail::isA<T>(*c)) out.push_back(dynamic_cast<T*>(c.get()));
         return out;
     }
     template <class T>

@@ -56,6 +56,20 @@ void Transform::detachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    moved();
+    ++owner_.world().structureVersion_;
+}
+
+void Transform::forgetBelow() {
+    // Depth first without recursion: a deep hierarchy must not run out of stack.
+    std::vector<Transform*> todo{this};
+    while (!todo.empty()) {
+        Transform* t = todo.back();
+        todo.pop_back();
+        if (!t->kept_) continue;  // nothing kept below it either
+        t->kept_ = 0;
+        for (Transform* c : t->children_) todo.push_back(c);
+    }
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -67,19 +81,44 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     detachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
+    moved();
+    ++owner_.world().structureVersion_;
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);
         localScale_ = ws / glm::max(glm::abs(ps), Vec3(1e-6f)) * glm::sign(ps + Vec3(1e-12f));
+        moved();
     }
     owner_.onParentChanged();
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(glm::mat4(1.f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * m : m;
+const glm::mat4& Transform::keepMatrix() const {
+    const glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                        glm::scale(glm::mat4(1.f), localScale_);
+    matrix_ = parent_ ? parent_->worldMatrix() * m : m;
+    kept_ |= kMatrix;
+    return matrix_;
+}
+
+const glm::mat4& Transform::worldInverse() const {
+    if (!(kept_ & kInverse)) {
+        inverse_ = glm::inverse(worldMatrix());
+        kept_ |= kInverse;
+    }
+    return inverse_;
+}
+
+Quat Transform::keepRotation() const {
+    rotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    kept_ |= kRotation;
+    return rotation_;
+}
+
+Vec3 Transform::keepScale() const {
+    scale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    kept_ |= kScale;
+    return scale_;
 }
 
 Vec3 Transform::position() const {
@@ -88,26 +127,20 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
-
-Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    moved();
 }
 
 void Transform::setRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-}
-
-Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    moved();
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const {
-    return Vec3(localToWorldMatrix() * Vec4(p, 1.f));
+    return Vec3(worldMatrix() * Vec4(p, 1.f));
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
-    return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1.f));
+    return Vec3(worldInverse() * Vec4(p, 1.f));
 }
 
 void Transform::Translate(const Vec3& d, bool worldSpace) {
@@ -118,8 +151,10 @@ void Transform::Rotate(const Vec3& e, bool worldSpace) {
     const Quat r = quatFromEuler(e);
     if (worldSpace)
         setRotation(r * rotation());
-    else
+    else {
         localRotation_ = glm::normalize(localRotation_ * r);
+        moved();
+    }
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {

@@ -110,6 +110,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     GameObject* raw = go.get();
     raw->worldSlot_ = objects_.size();
     objects_.push_back(std::move(go));
+    ++structureVersion_;
     registerObject(raw);
     if (parent) {
         raw->transform_.parent_ = parent;
@@ -139,6 +140,7 @@ GameObject* World::Instantiate(const Template& t, const Vec3& pos, const Quat& r
 }
 
 void World::registerComponent(Component* c) {
+    ++structureVersion_;
     c->worldSlot_ = components_.size();
     components_.push_back(c);
     for (int p = 0; p < 3; ++p) {
@@ -148,6 +150,7 @@ void World::registerComponent(Component* c) {
 }
 
 void World::unregisterComponent(Component* c) {
+    ++structureVersion_;
     if (c->worldSlot_ < components_.size() && components_[c->worldSlot_] == c) {
         components_[c->worldSlot_] = nullptr;
         needsCompact_ = true;
@@ -212,6 +215,7 @@ void World::updateActive(GameObject& go) {
     const bool now = go.activeSelf_ && parentActive;
     if (now == go.activeInHierarchy_) return;
     go.activeInHierarchy_ = now;
+    ++structureVersion_;
     Ref<GameObject> self(&go);
     if (constructing_ == 0) {
         std::vector<Ref<Component>> comps;
@@ -323,6 +327,7 @@ void World::destroyNow(GameObject& go) {
         for (Transform* t : g.transform_.children_) collect(t->gameObject());
     };
     collect(go);
+    ++structureVersion_;
     for (auto& r : tree) r->destroyed_ = true, r->pendingDestroy_ = true;
     for (auto& r : tree)
         if (GameObject* g = r.get())
@@ -333,6 +338,7 @@ void World::destroyNow(GameObject& go) {
                 Component& c = *g->components_[i];
                 scheduler_.stopAll(c);
                 scheduler_.cancelInvoke(c, {});
+                ++structureVersion_;
                 if (c.awoken_ && !c.destroyed_) {
                     c.destroyed_ = true;
                     c.OnDestroy();
@@ -356,6 +362,7 @@ void World::deleteTree(GameObject& go) {
     const size_t slot = go.worldSlot_;
     assert(slot < objects_.size() && objects_[slot].get() == &go);
     objects_[slot].reset();
+    ++structureVersion_;
     needsCompact_ = true;
 }
 
@@ -364,6 +371,7 @@ void World::destroyNow(Component& c) {
     disable(c);
     scheduler_.stopAll(c);
     scheduler_.cancelInvoke(c, {});
+    ++structureVersion_;
     c.destroyed_ = true;
     if (c.awoken_) c.OnDestroy();
     unregisterComponent(&c);

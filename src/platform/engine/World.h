@@ -110,11 +110,18 @@ public:
         std::vector<T*> out;
         for (auto& o : objects_)
             if (o && !o->destroyed_ && (includeInactive || o->activeInHierarchy()))
-                for (T* c : o->GetComponents<T>()) out.push_back(c);
+                for (auto& c : o->components_)
+                    if (!c->destroyed_ && detail::isA<T>(*c)) out.push_back(dynamic_cast<T*>(c.get()));
         return out;
     }
     Component* FindComponentByTypeName(std::string_view type) const;
     size_t objectCount() const;
+    // Changes whenever what the Find functions above see may change: an
+    // object or component is added or goes, an object is shown or hidden
+    // (in the hierarchy) or moves to another parent. Names are not watched:
+    // objects keep the name they were built with. A lookup kept with the
+    // version it was made at is still the answer while the version is the same.
+    uint64_t structureVersion() const { return structureVersion_; }
 
     // Services.
     Time& time() { return time_; }
@@ -218,6 +225,7 @@ private:
     std::vector<Ref<GameObject>> constructed_;
     std::vector<size_t> batchStarts_;  // where each open batch begins in constructed_
     bool needsCompact_ = false;
+    uint64_t structureVersion_ = 1;
 
     std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> systemOrder_;
