@@ -73,6 +73,53 @@ def plain_paint(texture):
             "mainTextureOffset": [0.05, 0.4]}
 
 
+# Detail of the smooth shapes. The bike fills at most a third of the view
+# behind the follow camera, so the engine's general-purpose defaults (16-sided
+# tubes, 4-step rounded edges, 20-sided ellipsoids) spend triangles nobody
+# sees, and the bike is drawn twice at high quality (camera and shadow map).
+# These counts keep the outlines round at 1280x720 at about a third of the
+# triangles.
+DETAIL = {
+    "tube": {"segments": 10},
+    "capsule": {"segments": 12},
+    "ellipsoid": {"segments": 12},
+    "cylinder": {"segments": 16},
+    "lathe": {"segments": 16},
+    "roundedBox": {"steps": 2},
+}
+# Explicit counts above these are lowered to them.
+MAX_DETAIL = {"tube": 10, "capsule": 12, "ellipsoid": 16, "cylinder": 16, "lathe": 16, "roundedBox": 3,
+              "torus": 32, "rim": 32}
+
+
+def lean(mesh):
+    """The mesh shape with its segment counts set to the bike's detail."""
+    if not isinstance(mesh, dict):
+        return mesh
+    shape = mesh.get("shape")
+    if shape == "group":
+        return dict(mesh, parts=[lean(p) for p in mesh["parts"]])
+    out = dict(mesh)
+    for key, value in DETAIL.get(shape, {}).items():
+        out.setdefault(key, value)
+    key = "steps" if shape == "roundedBox" else "segments"
+    if shape in MAX_DETAIL and key in out:
+        out[key] = min(out[key], MAX_DETAIL[shape])
+    if shape == "torus":
+        out["sides"] = min(out.get("sides", 12), 10)
+    return out
+
+
+def lean_tree(o):
+    """lean() on every mesh of an object tree."""
+    for c in o.get("components", []):
+        if c["type"] == "MeshRenderer":
+            c["fields"]["mesh"] = lean(c["fields"]["mesh"])
+    for ch in o.get("children", []):
+        lean_tree(ch)
+    return o
+
+
 def obj(name, mesh, material, position=None, children=None, rotation=None, shadows=True):
     o = {"name": name}
     if position is not None:
@@ -116,7 +163,7 @@ def mirrored(shape_fn):
 def wheel(name, z, tyre_tube, rim_kind, rim_color, tyre_color, disc=True):
     tyre_r = WHEEL_R - tyre_tube
     rim_r = WHEEL_R - 1.7 * tyre_tube
-    spokes = {"wire": 28, "cast": 5, "disc": 0, "cast3": 3}[rim_kind]
+    spokes = {"wire": 20, "cast": 5, "disc": 0, "cast3": 3}[rim_kind]
     parts = [
         obj("Tyre", {"shape": "torus", "radius": round(tyre_r, 4), "tube": round(tyre_tube, 4),
                      "segments": 40, "sides": 12},
@@ -142,7 +189,7 @@ def arc(radius, width, a0, a1, n=6, thick=0.012, center=(0, 0, 0)):
         a = math.radians(a0 + step * (i + 0.5))
         parts.append({"shape": "roundedBox", "size": [width, thick, round(seg, 4)], "radius": round(thick * 0.45, 4),
                       "center": r3(add(center, [0, radius * math.cos(a), radius * math.sin(a)])),
-                      "rotation": [round(math.degrees(a), 3), 0, 0], "steps": 2})
+                      "rotation": [round(math.degrees(a), 3), 0, 0], "steps": 1})
     return {"shape": "group", "parts": parts}
 
 
@@ -567,7 +614,7 @@ def main():
     for n, b in bikes.items():
         path = os.path.join(OUT, "bike%d.json" % n)
         b["physics"] = physics_of(path)
-        d = build(n, b)
+        d = lean_tree(build(n, b))
         with open(path, "w") as f:
             json.dump(d, f, indent=1)
             f.write("\n")
