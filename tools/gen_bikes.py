@@ -77,8 +77,10 @@ def plain_paint(texture):
 # behind the follow camera, so the engine's general-purpose defaults (16-sided
 # tubes, 4-step rounded edges, 20-sided ellipsoids) spend triangles nobody
 # sees, and the bike is drawn twice at high quality (camera and shadow map).
-# These counts keep the outlines round at 1280x720 at about a third of the
-# triangles.
+# These counts keep the outlines round at 1280x720 with under half the
+# triangles. Thin parts inside the outline of bigger ones (rims and spokes
+# within the tyre, the rails and bars, the lamp's lens) cast no shadow: in the
+# shadow map they are a texel wide or hidden by their neighbours' shadows.
 DETAIL = {
     "tube": {"segments": 10},
     "capsule": {"segments": 12},
@@ -170,12 +172,12 @@ def wheel(name, z, tyre_tube, rim_kind, rim_color, tyre_color, disc=True):
             mat(tyre_color), rotation=[0, 0, 90]),
         obj("Rim", {"shape": "rim", "radius": round(rim_r, 4), "width": round(tyre_tube * 1.3, 4),
                     "hub": 0.045, "spokes": spokes, "segments": 40},
-            mat(rim_color), rotation=[0, 0, 90]),
+            mat(rim_color), rotation=[0, 0, 90], shadows=False),
     ]
     if disc:
         parts.append(obj("Disc", {"shape": "cylinder", "radius": round(rim_r * 0.42, 4), "height": 0.006,
                                   "segments": 24, "center": [0, -0.055, 0]},
-                         mat("#b8b8b8"), rotation=[0, 0, 90]))
+                         mat("#b8b8b8"), rotation=[0, 0, 90], shadows=False))
     return group(name, [0, WHEEL_Y, z], parts)
 
 
@@ -319,7 +321,7 @@ def fork_and_bars(b):
             tube(rel([b["grips"][0] - 0.11, b["grips"][1], b["grips"][2]]), rel([b["grips"][0], b["grips"][1], b["grips"][2]]),
                  0.02, segments=10),
             tube(rel(head), rel([0, b["grips"][1] - 0.02, b["grips"][2]]), 0.02, segments=10),
-        ]}, mat(b.get("bars_color", "#202020"))),
+        ]}, mat(b.get("bars_color", "#202020")), shadows=False),
     ]
     lamp = b["lamp"]
     if lamp["kind"] == "round":
@@ -329,7 +331,8 @@ def fork_and_bars(b):
                                           "segments": 24, "center": rel(c), "rotation": [90, 0, 0]},
                             mat(lamp.get("shell", "#1e1e1e")),
                             children=[obj("Lens", {"shape": "ellipsoid", "radii": [0.088, 0.088, 0.025],
-                                                   "center": rel(add(c, [0, 0, 0.03]))}, mat("#fff6c8"))]))
+                                                   "center": rel(add(c, [0, 0, 0.03]))}, mat("#fff6c8"),
+                                                shadows=False)]))
     elif lamp["kind"] == "plate":
         c = add(head, [0, -0.1, 0.11])
         children.append(obj("Headlight", {"shape": "roundedBox", "size": [0.26, 0.3, 0.05], "radius": 0.02,
@@ -372,7 +375,7 @@ def build(n, b):
         tube(sub([0.08, 0.2, -0.08], fr["at"]), sub([0.07, b["seat_z"][1] + 0.05, b["tail_z"]], fr["at"]), 0.018),
         tube(sub([-0.08, 0.2, -0.08], fr["at"]), sub([-0.07, b["seat_z"][1] + 0.05, b["tail_z"]], fr["at"]), 0.018),
     ]}
-    parts[0]["children"] = [obj("Rails", rails, mat(b.get("rail_color", "#3a3a3a")))]
+    parts[0]["children"] = [obj("Rails", rails, mat(b.get("rail_color", "#3a3a3a")), shadows=False)]
     if "tank" in b:
         t = b["tank"]
         parts.append(obj("Tank", t["mesh"], mat(t.get("color", paint)), position=body(t["at"])))
