@@ -73,6 +73,55 @@ def plain_paint(texture):
             "mainTextureOffset": [0.05, 0.4]}
 
 
+# Detail of the smooth shapes. The bike fills at most a third of the view
+# behind the follow camera, so the engine's general-purpose defaults (16-sided
+# tubes, 4-step rounded edges, 20-sided ellipsoids) spend triangles nobody
+# sees, and the bike is drawn twice at high quality (camera and shadow map).
+# These counts keep the outlines round at 1280x720 with under half the
+# triangles. Thin parts inside the outline of bigger ones (rims and spokes
+# within the tyre, the rails and bars, the lamp's lens) cast no shadow: in the
+# shadow map they are a texel wide or hidden by their neighbours' shadows.
+DETAIL = {
+    "tube": {"segments": 10},
+    "capsule": {"segments": 12},
+    "ellipsoid": {"segments": 12},
+    "cylinder": {"segments": 16},
+    "lathe": {"segments": 16},
+    "roundedBox": {"steps": 2},
+}
+# Explicit counts above these are lowered to them.
+MAX_DETAIL = {"tube": 10, "capsule": 12, "ellipsoid": 16, "cylinder": 16, "lathe": 16, "roundedBox": 3,
+              "torus": 32, "rim": 32}
+
+
+def lean(mesh):
+    """The mesh shape with its segment counts set to the bike's detail."""
+    if not isinstance(mesh, dict):
+        return mesh
+    shape = mesh.get("shape")
+    if shape == "group":
+        return dict(mesh, parts=[lean(p) for p in mesh["parts"]])
+    out = dict(mesh)
+    for key, value in DETAIL.get(shape, {}).items():
+        out.setdefault(key, value)
+    key = "steps" if shape == "roundedBox" else "segments"
+    if shape in MAX_DETAIL and key in out:
+        out[key] = min(out[key], MAX_DETAIL[shape])
+    if shape == "torus":
+        out["sides"] = min(out.get("sides", 12), 10)
+    return out
+
+
+def lean_tree(o):
+    """lean() on every mesh of an object tree."""
+    for c in o.get("components", []):
+        if c["type"] == "MeshRenderer":
+            c["fields"]["mesh"] = lean(c["fields"]["mesh"])
+    for ch in o.get("children", []):
+        lean_tree(ch)
+    return o
+
+
 def obj(name, mesh, material, position=None, children=None, rotation=None, shadows=True):
     o = {"name": name}
     if position is not None:
@@ -116,19 +165,19 @@ def mirrored(shape_fn):
 def wheel(name, z, tyre_tube, rim_kind, rim_color, tyre_color, disc=True):
     tyre_r = WHEEL_R - tyre_tube
     rim_r = WHEEL_R - 1.7 * tyre_tube
-    spokes = {"wire": 28, "cast": 5, "disc": 0, "cast3": 3}[rim_kind]
+    spokes = {"wire": 20, "cast": 5, "disc": 0, "cast3": 3}[rim_kind]
     parts = [
         obj("Tyre", {"shape": "torus", "radius": round(tyre_r, 4), "tube": round(tyre_tube, 4),
                      "segments": 40, "sides": 12},
             mat(tyre_color), rotation=[0, 0, 90]),
         obj("Rim", {"shape": "rim", "radius": round(rim_r, 4), "width": round(tyre_tube * 1.3, 4),
                     "hub": 0.045, "spokes": spokes, "segments": 40},
-            mat(rim_color), rotation=[0, 0, 90]),
+            mat(rim_color), rotation=[0, 0, 90], shadows=False),
     ]
     if disc:
         parts.append(obj("Disc", {"shape": "cylinder", "radius": round(rim_r * 0.42, 4), "height": 0.006,
                                   "segments": 24, "center": [0, -0.055, 0]},
-                         mat("#b8b8b8"), rotation=[0, 0, 90]))
+                         mat("#b8b8b8"), rotation=[0, 0, 90], shadows=False))
     return group(name, [0, WHEEL_Y, z], parts)
 
 
@@ -142,7 +191,7 @@ def arc(radius, width, a0, a1, n=6, thick=0.012, center=(0, 0, 0)):
         a = math.radians(a0 + step * (i + 0.5))
         parts.append({"shape": "roundedBox", "size": [width, thick, round(seg, 4)], "radius": round(thick * 0.45, 4),
                       "center": r3(add(center, [0, radius * math.cos(a), radius * math.sin(a)])),
-                      "rotation": [round(math.degrees(a), 3), 0, 0], "steps": 2})
+                      "rotation": [round(math.degrees(a), 3), 0, 0], "steps": 1})
     return {"shape": "group", "parts": parts}
 
 
@@ -272,7 +321,7 @@ def fork_and_bars(b):
             tube(rel([b["grips"][0] - 0.11, b["grips"][1], b["grips"][2]]), rel([b["grips"][0], b["grips"][1], b["grips"][2]]),
                  0.02, segments=10),
             tube(rel(head), rel([0, b["grips"][1] - 0.02, b["grips"][2]]), 0.02, segments=10),
-        ]}, mat(b.get("bars_color", "#202020"))),
+        ]}, mat(b.get("bars_color", "#202020")), shadows=False),
     ]
     lamp = b["lamp"]
     if lamp["kind"] == "round":
@@ -282,7 +331,8 @@ def fork_and_bars(b):
                                           "segments": 24, "center": rel(c), "rotation": [90, 0, 0]},
                             mat(lamp.get("shell", "#1e1e1e")),
                             children=[obj("Lens", {"shape": "ellipsoid", "radii": [0.088, 0.088, 0.025],
-                                                   "center": rel(add(c, [0, 0, 0.03]))}, mat("#fff6c8"))]))
+                                                   "center": rel(add(c, [0, 0, 0.03]))}, mat("#fff6c8"),
+                                                shadows=False)]))
     elif lamp["kind"] == "plate":
         c = add(head, [0, -0.1, 0.11])
         children.append(obj("Headlight", {"shape": "roundedBox", "size": [0.26, 0.3, 0.05], "radius": 0.02,
@@ -325,7 +375,7 @@ def build(n, b):
         tube(sub([0.08, 0.2, -0.08], fr["at"]), sub([0.07, b["seat_z"][1] + 0.05, b["tail_z"]], fr["at"]), 0.018),
         tube(sub([-0.08, 0.2, -0.08], fr["at"]), sub([-0.07, b["seat_z"][1] + 0.05, b["tail_z"]], fr["at"]), 0.018),
     ]}
-    parts[0]["children"] = [obj("Rails", rails, mat(b.get("rail_color", "#3a3a3a")))]
+    parts[0]["children"] = [obj("Rails", rails, mat(b.get("rail_color", "#3a3a3a")), shadows=False)]
     if "tank" in b:
         t = b["tank"]
         parts.append(obj("Tank", t["mesh"], mat(t.get("color", paint)), position=body(t["at"])))
@@ -567,7 +617,7 @@ def main():
     for n, b in bikes.items():
         path = os.path.join(OUT, "bike%d.json" % n)
         b["physics"] = physics_of(path)
-        d = build(n, b)
+        d = lean_tree(build(n, b))
         with open(path, "w") as f:
             json.dump(d, f, indent=1)
             f.write("\n")

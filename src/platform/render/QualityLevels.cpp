@@ -9,8 +9,8 @@ namespace {
 //
 // Measured on llvmpipe (the GamePlay scene at 1280x720): the pixels' shading
 // runs on its threads, the triangles' (vertex work and set-up) on the
-// drawing thread, where the bike's 27,000 go once per camera and once more
-// into the shadow map. The levels the settings panel offers draw at full
+// drawing thread, where the bike's 13,000 go once per camera and its 7,000
+// shadow-casting ones once more into the shadow map. The levels the settings panel offers draw at full
 // scale (a smaller render scale saves about what stretching the picture back
 // over the window costs there); they save by their shadows (no shadow map to
 // draw, no look-ups), one mip level per texture look-up instead of two, the
