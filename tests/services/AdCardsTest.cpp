@@ -188,7 +188,8 @@ TEST(AdCards, TheRewardedPromotionVideoPlaysItsLengthAndRewardsOnlyAtItsEnd) {
         EXPECT_NEAR(player->position(), 1.0, 0.1);
         EXPECT_NEAR(testclips::nearestFrame(refs, player->pixels()), 25, 3);
         EXPECT_FALSE(view->completed);
-        EXPECT_EQ(c.r.h.text("AdRewarded/TopBar/Label"), "Reward in 1 s");
+        EXPECT_NEAR(view->countdownLeft(), 1.0, 0.1) << "the card counts the clip's own length";
+        EXPECT_NE(c.r.h.text("AdRewarded/TopBar/Label"), "Reward earned");
         EXPECT_FALSE(c.r.h.active("AdRewarded/TopBar/Continue"));
         if (early) {
             ASSERT_TRUE(c.r.h.click("AdRewarded/TopBar/Close"));

@@ -11,6 +11,7 @@
 #include "sdk/AdSystem.h"
 #include "services/AdManager.h"
 #include "ui/RawImage.h"
+#include "ui/Text.h"
 
 using namespace crossprom_test;
 
