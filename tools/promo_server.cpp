@@ -1,22 +1,40 @@
 // promo_server: the promotion database and its file host on this machine,
 // for playing and testing the cross-promotion without the hosted service.
 //
-//   promo_server --tree tools/promo_tree.json --files DIR --port 8711
+//   promo_server --tree tools/promo/tree.json --files DIR --port 8711
 //   STUNTBIKE_DATABASE_URL=http://127.0.0.1:8711 ./build/stuntbike ...
+//
+// "{server}" in the tree's texts stands for this server's own address
+// (http://host:port), so file addresses follow whatever port it got; with
+// --port 0 the first line printed names the port.
 //
 // --mode MODE misbehaves for every request, --mode-for PATH=MODE for one
 // (PATH as requested, e.g. /nativeads/native2.json or /files/clip.mp4).
 // Modes: ok, stall, slow, 404, 500, garbage, truncated, huge, cut.
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "PromoServer.h"
 
 namespace {
 volatile std::sig_atomic_t quit = 0;
+
+// Every text of the tree with "{server}" replaced by `base`.
+void putAddress(nlohmann::json& j, const std::string& base) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        for (size_t at = s.find("{server}"); at != std::string::npos; at = s.find("{server}", at + base.size()))
+            s.replace(at, 8, base);
+        j = s;
+    } else if (j.is_structured()) {
+        for (auto& v : j) putAddress(v, base);
+    }
 }
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"promo_server - a local promotion database and file host"};
@@ -57,6 +75,12 @@ int main(int argc, char** argv) {
     if (!server.start(port, host)) {
         std::cerr << "cannot listen on " << host << ":" << port << "\n";
         return 1;
+    }
+    // The tree was checked by loadTree; now its addresses can name the port.
+    nlohmann::json withAddress = nlohmann::json::parse(std::ifstream(tree), nullptr, false);
+    if (!withAddress.is_discarded()) {
+        putAddress(withAddress, server.baseUrl());
+        server.setTree(std::move(withAddress));
     }
     std::signal(SIGINT, [](int) { quit = 1; });
     std::signal(SIGTERM, [](int) { quit = 1; });

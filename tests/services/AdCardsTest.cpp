@@ -8,6 +8,7 @@
 #include "engine/Assets.h"
 #include "engine/Time.h"
 #include "gameplay/RideFixture.h"
+#include "platform/video/TestClips.h"
 #include "sdk/AdCardView.h"
 #include "services/AdFixture.h"
 #include "video/VideoPlayer.h"
@@ -144,6 +145,68 @@ TEST(AdCards, AnUnplayablePromotionVideoFallsBackToTheCountdown) {
     a.h.seconds(3.7f);
     EXPECT_TRUE(a.h.active("AdRewarded/TopBar/Continue"));
     std::filesystem::remove(clip);
+}
+
+// A real promotion clip on the rewarded card: it plays for its own length,
+// and only a clip watched to its end earns the revival. The decoder is
+// waited for frame by frame so the card's time and the worker's pace agree.
+TEST(AdCards, TheRewardedPromotionVideoPlaysItsLengthAndRewardsOnlyAtItsEnd) {
+    SKIP_WITHOUT_FFMPEG();
+    const auto clip = testclips::clip("rewarded_promo.mp4", testclips::numbered(96, 54, 2.0));
+    ASSERT_FALSE(clip.empty());
+    for (bool early : {true, false}) {
+        SCOPED_TRACE(early ? "closed early" : "watched");
+        CardRide c;
+        c.r.h.world().system<sdk::AdSystem>().setPromoSource(
+            [clip] { return sdk::PromoCard{"Road Kings", "", clip.string(), "market://details?id=com.example.rk"}; });
+        ASSERT_TRUE(c.r.fallToOffer());
+        ASSERT_TRUE(c.r.h.click("Canvas/RevivalPanel/WatchVideo"));
+        c.r.h.frames(1);
+        auto* view = c.r.h.component<sdk::AdCardView>(kReward);
+        ASSERT_TRUE(view && view->player);
+        const auto player = view->player;
+        ASSERT_TRUE(player->settle());
+        c.r.h.frames(1);
+        ASSERT_TRUE(view->videoMode) << player->error();
+        EXPECT_TRUE(c.r.h.active("AdRewarded/Video"));
+        EXPECT_FALSE(c.r.h.active("AdRewarded/Card"));
+        EXPECT_NEAR(player->duration(), 2.0, 0.05);
+        const auto refs = testclips::referenceFrames(clip, player->width(), player->height());
+        ASSERT_EQ(refs.size(), 50u);
+        const double dt = c.r.h.world().time().unscaledDeltaTime;
+        ASSERT_GT(dt, 0.0);
+        auto play = [&](double seconds) {
+            const int n = static_cast<int>(std::lround(seconds / dt));
+            for (int i = 0; i < n; ++i) {
+                c.r.h.frames(1);
+                ASSERT_TRUE(player->settle());
+            }
+        };
+        play(1.0);
+        // Half way: the clip is at its middle frame, the reward not yet earned.
+        EXPECT_EQ(player->state(), video::VideoPlayer::State::Playing);
+        EXPECT_NEAR(player->position(), 1.0, 0.1);
+        EXPECT_NEAR(testclips::nearestFrame(refs, player->pixels()), 25, 3);
+        EXPECT_FALSE(view->completed);
+        EXPECT_NEAR(view->countdownLeft(), 1.0, 0.1) << "the card counts the clip's own length";
+        EXPECT_NE(c.r.h.text("AdRewarded/TopBar/Label"), "Reward earned");
+        EXPECT_FALSE(c.r.h.active("AdRewarded/TopBar/Continue"));
+        if (early) {
+            ASSERT_TRUE(c.r.h.click("AdRewarded/TopBar/Close"));
+        } else {
+            play(1.2);
+            EXPECT_EQ(player->state(), video::VideoPlayer::State::Finished);
+            EXPECT_NEAR(testclips::nearestFrame(refs, player->pixels()), 49, 2);
+            EXPECT_EQ(c.r.h.text("AdRewarded/TopBar/Label"), "Reward earned");
+            EXPECT_FALSE(c.gm->IsLevelFail);
+            ASSERT_TRUE(c.r.h.click("AdRewarded/TopBar/Continue"));
+        }
+        c.r.h.frames(3);
+        EXPECT_EQ(c.r.h.find(kReward), nullptr);
+        EXPECT_EQ(c.gm->VideoStr == "life", !early);
+        c.r.h.seconds(5.5f);
+        EXPECT_EQ(c.gm->IsLevelFail, early);
+    }
 }
 
 TEST(AdCards, TheBannerIsAStripAtTheTopThatHides) {

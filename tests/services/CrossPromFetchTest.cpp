@@ -3,10 +3,14 @@
 // broken or silent server leaves behind (nothing, and the game goes on).
 #include "services/CrossPromFixture.h"
 
+#include "platform/video/TestClips.h"
 #include "sdk/RealtimeDatabase.h"
 #include "services/AdManager.h"
 #include "support/LogCapture.h"
+#include "ui/RawImage.h"
 #include "ui/Text.h"
+#include "ui/VideoImage.h"
+#include "video/VideoPlayer.h"
 
 using namespace crossprom_test;
 
@@ -138,6 +142,52 @@ TEST_F(CrossPromFixture, ADownloadCutHalfwayNeverCountsAndTheNextLaunchCompletes
     EXPECT_EQ(readAll(video), readAll(served / "clip1.mp4"));
     ctl()->ShowAd();
     EXPECT_TRUE(ctl()->panelShown());
+}
+
+// A real clip served by the promotion server, downloaded into CustomAds and
+// shown: the panel's video image shows the clip's first frame as its poster,
+// then plays it on (the decoder is waited for, frame by frame).
+TEST_F(CrossPromFixture, ADownloadedVideoShowsItsPosterThenPlaysInThePanel) {
+    SKIP_WITHOUT_FFMPEG();
+    const auto clip = testclips::clip("crossprom_panel.mp4", testclips::numbered(96, 54, 2.0));
+    ASSERT_FALSE(clip.empty());
+    fs::copy_file(clip, served / "clip1.mp4", fs::copy_options::overwrite_existing);
+    server.setTree(tree(1, 1));
+    launch();
+    ASSERT_TRUE(until([&] { return updateDone() && status() == 1; }));
+    ASSERT_EQ(list().m_PromoGamesList.size(), 1u);
+    const GameAd ad = list().m_PromoGamesList[0];
+    const fs::path video = list().GetImagePath(ad);
+    EXPECT_EQ(fs::relative(video, data).begin()->string(), "CustomAds");
+    EXPECT_EQ(readAll(video), readAll(clip));
+
+    ctl()->ShowAd();
+    ASSERT_TRUE(ctl()->panelShown());
+    EXPECT_EQ(ctl()->m_Title->text, "Game 1");
+    auto* vi = ctl()->m_video->GetComponent<ui::VideoImage>();
+    ASSERT_TRUE(vi && vi->player);
+    const auto player = vi->player;
+    ASSERT_TRUE(player->settle());
+    ASSERT_EQ(player->state(), video::VideoPlayer::State::Ready) << player->error();
+    const auto refs = testclips::referenceFrames(clip, player->width(), player->height());
+    ASSERT_EQ(refs.size(), 50u);
+    EXPECT_EQ(testclips::nearestFrame(refs, player->pixels()), 0) << "the poster is the first frame";
+    EXPECT_TRUE(ctl()->m_video->activeSelf());
+    EXPECT_FALSE(ctl()->m_Picture->gameObject().activeSelf());
+
+    const double dt = h->world().time().unscaledDeltaTime;
+    ASSERT_GT(dt, 0.0);
+    for (int i = 0; i < static_cast<int>(std::lround(1.0 / dt)); ++i) {
+        h->frames(1);
+        ASSERT_TRUE(player->settle());
+    }
+    EXPECT_EQ(player->state(), video::VideoPlayer::State::Playing);
+    EXPECT_NEAR(player->position(), 1.0, 0.1);
+    EXPECT_NEAR(testclips::nearestFrame(refs, player->pixels()), 25, 3);
+    EXPECT_EQ(vi->player, player);
+    ASSERT_TRUE(h->click("CrossPromotion/AdPanel/Close"));
+    EXPECT_FALSE(ctl()->panelShown());
+    EXPECT_EQ(vi->player, nullptr);
 }
 
 TEST_F(CrossPromFixture, BrokenAnswersLeaveNoPromotionNoFilesAndALogLine) {

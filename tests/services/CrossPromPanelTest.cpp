@@ -179,6 +179,25 @@ TEST_F(PanelTest, TheToastShowsOnTheNextFrameForTwoSecondsOverEverything) {
     EXPECT_EQ(h->text("Toast/Box/Label"), "Again");
 }
 
+// The main menu's featured-game button asks for the panel: it shows after
+// the controller's random wait, and a second press while one is waiting
+// does not bring it sooner or twice.
+TEST_F(PanelTest, TheMenusFeaturedGameButtonSchedulesThePanel) {
+    add("Moto Jam", 1, "com.example.moto", /*withVideo=*/true);
+    ctl()->m_TimerDurationRange = {4.f, 4.f};
+    h->frames(1);
+    ASSERT_FALSE(ctl()->panelShown());
+    ASSERT_TRUE(h->click("Canvas/MainMenuPanel/FeaturedGame"));
+    h->seconds(2.f);
+    ASSERT_TRUE(h->click("Canvas/MainMenuPanel/FeaturedGame"));
+    EXPECT_FALSE(ctl()->panelShown());
+    h->seconds(2.2f);
+    ASSERT_TRUE(ctl()->panelShown());
+    EXPECT_EQ(ctl()->m_Title->text, "Moto Jam");
+    ASSERT_TRUE(h->click("CrossPromotion/AdPanel/Close"));
+    EXPECT_FALSE(ctl()->panelShown());
+}
+
 TEST_F(PanelTest, AReloadedMenuKeepsTheFirstFetcherAndController) {
     CrossPromController* first = ctl();
     VostrelAdScript* fetcherBefore = fetcher();

@@ -195,7 +195,9 @@ AdCardView& buildCard(engine::World& w, CardKind kind, const PromoCard& promo, b
     if (rewarded) {
         GameObject* vid = node(w, r, "Video", stretch());
         auto* vi = vid->AddComponent<ui::VideoImage>();
-        vi->color = Color{0.f, 0.f, 0.f, 1.f};
+        // The colour tints the frames: white shows them as they are (the
+        // object is switched on only once the poster is there).
+        vi->color = Color{1.f, 1.f, 1.f, 1.f};
         v->player = std::make_shared<video::VideoPlayer>();
         vi->player = v->player;
         vid->SetActive(false);
