@@ -26,6 +26,7 @@ constexpr const char* kBuy = "Canvas/CarSelectionPanel/Buy";
 constexpr const char* kBikeName = "Canvas/CarSelectionPanel/BikeName";
 constexpr const char* kPrice = "Canvas/CarSelectionPanel/Price/Value";
 constexpr const char* kDailyClaim = "Canvas/DailyReward/DailyRewardPanel/Frame/Claim";
+constexpr const char* kAdClose = "AdInterstitial/Card/Close";
 constexpr const char* kDailyOk = "Canvas/DailyReward/DailyRewardPanel/Frame/RewardTextPanel/Box/Ok";
 }  // namespace
 
@@ -202,6 +203,11 @@ void CareerPilot::beforeFrame() {
         return;
     }
     if (world_.time().unscaledTime < waitUntil_) return;
+    // An interstitial covers the screen: closed as soon as its close button shows.
+    if (press(kAdClose)) {
+        say("ad: interstitial closed");
+        return;
+    }
     if (scene == "Splash") {
         if (press(kAgree)) say("consent: agree");
     } else if (scene == "MainMenu") {

@@ -2,6 +2,7 @@
 // ride does about it (revival, double cash), paid once whatever happens.
 #include <gtest/gtest.h>
 
+#include "anim/Animator.h"
 #include "gameplay/RideFixture.h"
 #include "sdk/AdSystem.h"
 #include "services/AdManager.h"
@@ -122,6 +123,32 @@ TEST(AdRide, AReloadedRideNeverSubscribesOrPaysTwice) {
     r.h.frames(4);
     EXPECT_EQ(r.h.prefs().GetInt("TotalCash"), 100 + 2 * bonus);
     EXPECT_EQ(IrsAdManager::Instance->rewardsGranted, 1);
+}
+
+TEST(AdRide, LeavingTheResultPanelAsksForAnInterstitialWithinThePacing) {
+    // Next and Menu leave a completed ride; each asks once, and a ride left
+    // within the interval after the last interstitial shows none.
+    for (const char* button : {"Next", "Home"}) {
+        for (const bool paced : {false, true}) {
+            SCOPED_TRACE(std::string(button) + (paced ? ", within the interval" : ", interval over"));
+            Ride r;
+            r.start();
+            r.h.world().platform().reachability = engine::Reachability::ViaLocalArea;
+            AdManager* ads = AdManager::instance.get();
+            ASSERT_TRUE(ads);
+            complete(r, 30.f);
+            const std::string path = std::string("Canvas/CompletePanel/Buttons/") + button;
+            auto* an = r.h.component<anim::Animator>("Canvas/CompletePanel");
+            ASSERT_TRUE(an);
+            ASSERT_TRUE(r.h.runUntil([&] { return an->currentState() == "ShowButtons"; }, 20.f));
+            r.h.seconds(0.5f);  // the buttons fade in
+            ads->timer = paced ? ads->intervalTime : 0.f;
+            r.h.frames(1);
+            const int before = ads->interstitialsShown;
+            ASSERT_TRUE(r.h.click(path));
+            EXPECT_EQ(ads->interstitialsShown, before + (paced ? 0 : 1));
+        }
+    }
 }
 
 TEST(AdRide, CallsIntoAnEmptyAdSlotAreSkippedWithALogLine) {
