@@ -19,13 +19,6 @@ namespace {
 const char* kPanel = "Canvas/CompletePanel";
 
 // Completes the run at once (as the fireworks stage does) after `levelTime` s.
-void complete(Ride& r, float levelTime) {
-    GameManager& gm = r.gm();
-    gm.HiddenTimer = levelTime;
-    gm.IsLevelComplete = true;
-    gm.LevelComplete();
-}
-
 TEST(ResultPanel, TimeRecordKeepsTheLowestTime) {
     struct Case {
         std::optional<float> stored;
@@ -37,7 +30,7 @@ TEST(ResultPanel, TimeRecordKeepsTheLowestTime) {
         r.h.prefs().SetInt("level_number", 2);
         if (c.stored) r.h.prefs().SetFloat("time_record2", *c.stored);
         r.start();
-        complete(r, 75.f);
+        r.complete(75.f);
         EXPECT_EQ(r.h.prefs().GetFloat("time_record2"), c.written ? 75.f : *c.stored);
         EXPECT_EQ(r.shown(std::string(kPanel) + "/Record"), c.written);
     }
@@ -106,7 +99,7 @@ TEST(ResultPanel, TheCompletionViewShowsItsStarsAndTimeAndItsMenuPaysOnce) {
     Ride r;
     r.start();
     MainMenu::isComingFromChamp = false;
-    complete(r, 61.f);
+    r.complete(61.f);
     auto* an = r.h.component<anim::Animator>(kPanel);
     ASSERT_TRUE(r.h.runUntil([&] { return an->currentState() == "ShowButtons"; }, 15.f));
     EXPECT_TRUE(r.shown(std::string(kPanel) + "/Stars"));
@@ -128,7 +121,7 @@ TEST(ResultPanel, CompletionRunsTheSequenceAndNextPaysOnceAndLeaves) {
     r.h.prefs().SetString("level_data0", "{}");
     r.start();
     MainMenu::isComingFromChamp = false;
-    complete(r, 83.f);
+    r.complete(83.f);
     GameManager& gm = r.gm();
     EXPECT_EQ(r.h.prefs().GetInt("load_data0", -1), 0);  // the saved position is cleared
     EXPECT_FALSE(r.h.prefs().HasKey("level_data0"));
@@ -161,7 +154,7 @@ TEST(ResultPanel, CompletionRunsTheSequenceAndNextPaysOnceAndLeaves) {
 TEST(ResultPanel, DoubleCashByVideoPaysTwiceTheBonusInsteadOfOnce) {
     Ride r;
     r.start();
-    complete(r, 30.f);
+    r.complete(30.f);
     const int bonus = r.gm().TotalBonus;
     ASSERT_GT(bonus, 0);
     r.gm().Dublcoins();
@@ -180,7 +173,7 @@ TEST(ResultPanel, RevivedFromTheFailViewAndCompletedShowsTheCompletionView) {
     r.gm().OnButtonWatchVideo();
     r.h.frames(2);
     EXPECT_FALSE(r.shown(kPanel));
-    complete(r, 50.f);
+    r.complete(50.f);
     EXPECT_EQ(r.h.text(std::string(kPanel) + "/BlueTitle"), "Level Complete");
     EXPECT_TRUE(r.h.find(std::string(kPanel) + "/Buttons/Next")->activeSelf());
     EXPECT_FALSE(r.h.find(std::string(kPanel) + "/Buttons/Continue")->activeSelf());
@@ -190,7 +183,7 @@ TEST(ResultPanel, RevivedFromTheFailViewAndCompletedShowsTheCompletionView) {
 TEST(ResultPanel, ASingleDiamondFliesAtOnceAndTheNextButtonFollowsASecondLater) {
     Ride r;
     r.start();
-    complete(r, 20.f);
+    r.complete(20.f);
     auto* shower = r.h.component<GenrateDiamond>(kPanel);
     auto* an = r.h.component<anim::Animator>(kPanel);
     shower->NumberOfDiamonds = 1;

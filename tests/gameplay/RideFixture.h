@@ -29,6 +29,13 @@ struct Ride {
         return *g;
     }
     bool shown(const std::string& path) { return h.active(path); }
+    // The finish reached after `levelTime` seconds on the ride's clock.
+    void complete(float levelTime) {
+        GameManager& g = gm();
+        g.HiddenTimer = levelTime;
+        g.IsLevelComplete = true;
+        g.LevelComplete();
+    }
     // Falls off and waits for the revival offer.
     bool fallToOffer() {
         gm().OnButtonFade();

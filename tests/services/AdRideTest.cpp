@@ -19,13 +19,6 @@ sdk::AdScriptedSdk& scripted(Ride& r) {
     return *sys.scripted();
 }
 
-void complete(Ride& r, float levelTime) {
-    GameManager& gm = r.gm();
-    gm.HiddenTimer = levelTime;
-    gm.IsLevelComplete = true;
-    gm.LevelComplete();
-}
-
 TEST(AdRide, RevivalByVideoOnlyWhenTheVideoIsWatchedToItsReward) {
     struct Case {
         const char* name;
@@ -63,7 +56,7 @@ TEST(AdRide, RevivalByVideoOnlyWhenTheVideoIsWatchedToItsReward) {
 TEST(AdRide, DoubleCashIsPaidOnceEvenWhenTheRewardEventComesTwice) {
     Ride r;
     r.start();
-    complete(r, 30.f);
+    r.complete(30.f);
     const int bonus = r.gm().TotalBonus;
     ASSERT_GT(bonus, 0);
     r.gm().Dublcoins();
@@ -87,7 +80,7 @@ TEST(AdRide, NextDuringTheDoubleCashVideoPaysOnceAndTheLateRewardIsSkipped) {
     Ride r;
     scripted(r).script.videoSeconds = 2.0;
     r.start();
-    complete(r, 30.f);
+    r.complete(30.f);
     const int bonus = r.gm().TotalBonus;
     r.gm().Dublcoins();
     r.h.frames(2);
@@ -117,7 +110,7 @@ TEST(AdRide, AReloadedRideNeverSubscribesOrPaysTwice) {
     EXPECT_EQ(ads.subscribers(), subs);
 
     r.h.prefs().SetInt("TotalCash", 100);
-    complete(r, 30.f);
+    r.complete(30.f);
     const int bonus = r.gm().TotalBonus;
     r.gm().Dublcoins();
     r.h.frames(4);
@@ -136,7 +129,7 @@ TEST(AdRide, LeavingTheResultPanelAsksForAnInterstitialWithinThePacing) {
             r.h.world().platform().reachability = engine::Reachability::ViaLocalArea;
             AdManager* ads = AdManager::instance.get();
             ASSERT_TRUE(ads);
-            complete(r, 30.f);
+            r.complete(30.f);
             const std::string path = std::string("Canvas/CompletePanel/Buttons/") + button;
             auto* an = r.h.component<anim::Animator>("Canvas/CompletePanel");
             ASSERT_TRUE(an);

@@ -9,6 +9,10 @@ namespace desktop {
 // Compiles and links a program; logs and returns 0 on failure.
 GLuint buildProgram(const char* name, const char* vertexSrc, const char* fragmentSrc);
 
+// The vertex layout of the scene's meshes, for the bound vertex array and
+// buffer: position (attribute 0), normal (1) and uv (2), 8 floats a vertex.
+void meshVertexLayout();
+
 struct Program {
     GLuint id = 0;
     GLint loc(const char* uniform) const { return glGetUniformLocation(id, uniform); }
