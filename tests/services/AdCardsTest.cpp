@@ -88,6 +88,15 @@ struct CardRide {
         sys.cards()->settings.countdownSeconds = 5;
         gm = &r.start();
     }
+    // Once the card has gone: the ride goes on when the video was watched,
+    // and the revival offer runs out into the fail view when it was not.
+    void expectRevivedOnlyWhenWatched(bool closedEarly) {
+        r.h.frames(3);
+        EXPECT_EQ(r.h.find(kReward), nullptr);
+        EXPECT_EQ(gm->VideoStr == "life", !closedEarly);
+        r.h.seconds(5.5f);
+        EXPECT_EQ(gm->IsLevelFail, closedEarly);
+    }
 };
 
 TEST(AdCards, TheRewardedCountdownGrantsTheRevivalOnlyWhenWatchedToTheEnd) {
@@ -115,11 +124,7 @@ TEST(AdCards, TheRewardedCountdownGrantsTheRevivalOnlyWhenWatchedToTheEnd) {
             EXPECT_FALSE(c.gm->IsLevelFail);
             ASSERT_TRUE(c.r.h.click("AdRewarded/TopBar/Continue"));
         }
-        c.r.h.frames(3);
-        EXPECT_EQ(c.r.h.find(kReward), nullptr);
-        EXPECT_EQ(c.gm->VideoStr == "life", !early);
-        c.r.h.seconds(5.5f);
-        EXPECT_EQ(c.gm->IsLevelFail, early);
+        c.expectRevivedOnlyWhenWatched(early);
     }
 }
 
@@ -201,11 +206,7 @@ TEST(AdCards, TheRewardedPromotionVideoPlaysItsLengthAndRewardsOnlyAtItsEnd) {
             EXPECT_FALSE(c.gm->IsLevelFail);
             ASSERT_TRUE(c.r.h.click("AdRewarded/TopBar/Continue"));
         }
-        c.r.h.frames(3);
-        EXPECT_EQ(c.r.h.find(kReward), nullptr);
-        EXPECT_EQ(c.gm->VideoStr == "life", !early);
-        c.r.h.seconds(5.5f);
-        EXPECT_EQ(c.gm->IsLevelFail, early);
+        c.expectRevivedOnlyWhenWatched(early);
     }
 }
 
