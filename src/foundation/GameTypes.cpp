@@ -6,6 +6,8 @@
 #include "garage/GarageTypes.h"
 #include "menus/MenusTypes.h"
 #include "profile/ProfileTypes.h"
+#include "race/RaceTypes.h"
+#include "decor/DecorTypes.h"
 #include "services/ServicesTypes.h"
 #include "vehicle/VehicleTypes.h"
 
@@ -17,6 +19,8 @@ void registerGameTypes(engine::Registry& reg) {
     registerGarageTypes(reg);
     registerProfileTypes(reg);
     registerServicesTypes(reg);
+    registerRaceTypes(reg);
+    registerDecorTypes(reg);
 }
 
 std::unique_ptr<engine::World> makeGameWorld(engine::WorldConfig config) {

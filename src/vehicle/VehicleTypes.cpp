@@ -3,6 +3,9 @@
 #include "engine/Registry.h"
 #include "vehicle/BikeSounds.h"
 #include "vehicle/TrackZones.h"
+#include "vehicle/player_movement.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 #include "vehicle_kit/VehicleController.h"
 
 void registerVehicleTypes(engine::Registry& reg) {
@@ -62,4 +65,35 @@ void registerVehicleTypes(engine::Registry& reg) {
         .field("windMinSpeed", &S::windMinSpeed)
         .field("windFullSpeed", &S::windFullSpeed)
         .field("windVolume", &S::windVolume);
+    using PM = player_movement;
+    reg.add<PM>("player_movement")
+        .field("max_speed", &PM::max_speed)
+        .field("max_speed_at_grass", &PM::max_speed_at_grass)
+        .field("max_speed_at_stones", &PM::max_speed_at_stones)
+        .field("break_power", &PM::break_power)
+        .field("skid_break_intensity", &PM::skid_break_intensity)
+        .field("max_acceleration", &PM::max_acceleration)
+        .field("max_turn_angle", &PM::max_turn_angle)
+        .field("animation_obj", &PM::animation_obj)
+        .field("hard_break_particle", &PM::hard_break_particle)
+        .field("bike", &PM::bike)
+        .field("backlight1", &PM::backlight1)
+        .field("backlight2", &PM::backlight2)
+        .field("platform_is_desktop", &PM::platform_is_desktop)
+        .field("speed", &PM::speed)
+        .field("speed1", &PM::speed1)
+        .field("needle", &PM::needle)
+        .field("breaklightImg", &PM::breaklightImg)
+        .field("AcclightImg", &PM::AcclightImg)
+        .op("speed_up_enter", &PM::speed_up_enter)
+        .op("speed_up_exit", &PM::speed_up_exit)
+        .op("apply_break", &PM::apply_break)
+        .op("release_break", &PM::release_break)
+        .op("apply_skid_break", &PM::apply_skid_break)
+        .op("release_skid_break", &PM::release_skid_break)
+        .op("colliding_with_safety_guard", &PM::colliding_with_safety_guard)
+        .op("no_more_colliding_with_safety_guard", &PM::no_more_colliding_with_safety_guard)
+        .op("death_happned", &PM::death_happned)
+        .op("race_complete", &PM::race_complete)
+        .op("set_speed_as_being_hit_by_opponent", &PM::set_speed_as_being_hit_by_opponent);
 }

@@ -1,0 +1,79 @@
+#pragma once
+// The arcade bike of the waypoint-loop scenes. No wheel physics: the object
+// carries one signed speed along its forward axis and is moved each frame by
+// its capsule character mover. Steering turns the object's yaw and leans the
+// separate visual model; rider clips follow the speed.
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace ui {
+class Text;
+class Image;
+}  // namespace ui
+
+class player_movement : public engine::Component {
+public:
+    enum class state : int { alive = 0, death = 1, lap_complete = 2, colliding_with_safety_rails = 3 };
+
+    state current_state = state::alive;
+    static bool once;
+    float max_speed = 0.f;
+    float max_speed_at_grass = 0.f;
+    float max_speed_at_stones = 0.f;
+    float break_power = 0.f;
+    float skid_break_intensity = 0.f;
+    float acceleration = 0.f;
+    float max_acceleration = 0.f;
+    float current_speed = 0.f;
+    float turn_angle = 0.f;
+    float bend_angle = 0.f;
+    float max_turn_angle = 0.f;
+    engine::Ref<engine::GameObject> animation_obj;
+    engine::Ref<engine::GameObject> hard_break_particle;
+    engine::Ref<engine::GameObject> bike;
+    engine::Ref<engine::GameObject> backlight1;
+    engine::Ref<engine::GameObject> backlight2;
+    bool platform_is_desktop = false;
+    bool normal_breaks = false;
+    bool skid_break = false;
+    bool speed_up = false;
+    bool at_grass = false;
+    bool at_stones = false;
+    bool standing_flag = false;
+    bool boosted_flag = false;
+    engine::Ref<ui::Text> speed;
+    engine::Ref<ui::Text> speed1;
+    engine::Ref<ui::Image> needle;
+    engine::Ref<engine::GameObject> breaklightImg;
+    engine::Ref<engine::GameObject> AcclightImg;
+    static bool isbreak;
+    int tempspeed = 0;
+    int mytempSpeed = 0;
+
+    void Start() override;
+    void Update() override;
+
+    // Pedals (press and release events of the scene's controls).
+    void speed_up_enter();
+    void speed_up_exit();
+    void apply_break();
+    void release_break();
+    void apply_skid_break();
+    void release_skid_break();
+
+    // State changes (the scene's contact and race events).
+    void colliding_with_safety_guard();
+    void no_more_colliding_with_safety_guard();
+    void death_happned();
+    void race_complete();
+    void set_speed_as_being_hit_by_opponent(int s);
+
+    bool is_player_dead() const { return current_state == state::death; }
+    bool either_death_or_decrease_speed() const { return current_speed >= 70.f; }
+    bool decrease_morespeed_or_not() const { return current_speed > 0.f; }
+
+    void apply_friction_function();
+    void collision_decrease_speed();
+
+    static float MapInterval(float val, float srcMin, float srcMax, float dstMin, float dstMax);
+};
