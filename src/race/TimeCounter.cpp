@@ -61,7 +61,9 @@ engine::Routine TimeCounter::Behaviour() {
             runAction();
             co_return;
         }
-        if (!isPlaying) co_await engine::WaitUntil{[this] { return isPlaying; }};
+        // Looked at from the next frame on, so Start(false) holds the count at
+        // once and each tick takes a frame more than its wait.
+        co_await engine::WaitUntil{[this] { return isPlaying; }};
         // Whole-number quotient: 1 s at speed 1, 0 at 0 and at 2 or more, -1 at -1.
         const int wait = speed == 0 ? 0 : 1 / speed;
         if (realTime)

@@ -43,12 +43,16 @@ bool inSpans(const std::array<Span, N>& spans, int i) {
     return false;
 }
 
-// Angle in degrees (0 to 180) between two directions.
+// Angle in degrees (0 to 180) between two directions, to a thousandth of a
+// degree: turning rotations set in whole degrees into directions and back
+// strays by some hundred-thousandths, and the reach and heading tests compare
+// against whole degrees (89 and 90), so a bike set at 90 degrees to a
+// waypoint must read as 90, not as 90.00001.
 float angleBetween(const engine::Vec3& a, const engine::Vec3& b) {
-    const float len = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
-    if (len < 1e-15f) return 0.f;
-    const float c = std::clamp(glm::dot(a, b) / len, -1.f, 1.f);
-    return glm::degrees(std::acos(c));
+    const double len = std::sqrt(static_cast<double>(glm::dot(a, a)) * glm::dot(b, b));
+    if (len < 1e-12) return 0.f;
+    const double c = std::clamp(static_cast<double>(glm::dot(a, b)) / len, -1.0, 1.0);
+    return static_cast<float>(std::round(glm::degrees(std::acos(c)) * 1000.0) / 1000.0);
 }
 
 void show(const engine::Ref<engine::GameObject>& go, bool on) {
