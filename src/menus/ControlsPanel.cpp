@@ -48,7 +48,10 @@ std::optional<BindingSlot> parseSlot(std::string_view text) {
     return std::nullopt;
 }
 
-void ControlsPanel::Awake() { controls::loadInto(world()); }
+void ControlsPanel::Awake() {
+    controls::loadInto(world());
+    refresh();
+}
 
 bool ControlsPanel::isOpen() const { return menu::switchedOn(panel); }
 

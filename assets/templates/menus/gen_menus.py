@@ -282,26 +282,26 @@ def controls_panel():
     """The root stays switched on with the menu (its ControlsPanel loads the
     bindings when the menu wakes); "Panel" is the screen."""
     cp = "ControlsPanel."
-    cols = [("Key1", -150, "KEY"), ("Key2", 60, "2ND KEY"), ("Pad1", 270, "GAMEPAD"), ("Pad2", 480, "2ND BUTTON")]
-    top, step = 150, 46
-    header = obj("Header", [rect((0, top + 42), (1200, 30))], [
-        obj("Action", [rect((-400, 0), (240, 30)), text("ACTION", 18, SOFT, "left")])] + [
+    cols = [("Key1", -180, "KEY"), ("Key2", 30, "2ND KEY"), ("Pad1", 240, "GAMEPAD"), ("Pad2", 450, "2ND BUTTON")]
+    top, step, name_x = 150, 44, -440
+    header = obj("Header", [rect((0, top + 35), (1200, 30))], [
+        obj("Action", [rect((name_x, 0), (240, 30)), text("ACTION", 18, SOFT, "left")])] + [
         obj(name, [rect((x, 0), (196, 30)), text(caption, 18, SOFT)]) for name, x, caption in cols])
     rows = []
     for i, (action, caption) in enumerate(CONTROL_ACTIONS):
         y = top - i * step
         rows.append(obj(action, [rect((0, y), (1200, step - 6))], [
-            obj("Name", [rect((-400, 0), (240, 40)), text(caption, 22, WHITE, "left")])] + [
+            obj("Name", [rect((name_x, 0), (240, 40)), text(caption, 22, WHITE, "left")])] + [
             btn(name, (x, 0), (196, 40), "-", [{"call": cp + "selectSlot", "arg": f"{action}.{name.lower()}"}],
                 font=20) for name, x, _ in cols]))
     screen = obj("Panel", [rect(stretch=True), image(BACKDROP, None)], [
         title("CONTROLS"),
         btn("Back", (-545, 245), (150, 56), "BACK", [cp + "close"], font=24),
-        obj("Frame", [rect((40, -10), (1160, 470)), image(PANEL, raycast=False)]),
+        obj("Frame", [rect((0, -14), (1180, 452)), image(PANEL, raycast=False)]),
         header,
         obj("Rows", [rect((0, 0), (1200, 10))], rows),
-        obj("Status", [rect((0, -262), (1100, 36)), text("", 22, GOLD)]),
-        btn("Reset", (0, -316), (300, 60), "RESET TO DEFAULTS", [cp + "reset"], color=ORANGE, font=22),
+        obj("Status", [rect((0, -266), (1100, 36)), text("", 22, GOLD)]),
+        btn("Reset", (0, -318), (300, 60), "RESET TO DEFAULTS", [cp + "reset"], color=ORANGE, font=22),
     ], active=False)
     return {"name": "ControlsPanel",
             "components": [rect(stretch=True), {"type": "ControlsPanel", "fields": {
