@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/KeyHints.h"
+#include "gameplay/RideFixture.h"
 #include "input/Bindings.h"
+#include "input/DeviceInput.h"
 
 namespace {
 
@@ -34,6 +36,27 @@ TEST(KeyHints, PlaceholdersNameTheBoundKeys) {
         EXPECT_EQ(KeyHints::expand(c.text, input::BindingTable::defaults()), c.defaults);
         EXPECT_EQ(KeyHints::expand(c.text, rebound), c.rebound);
     }
+}
+
+// A rebind shows on the ride's panels at once, and on the pause panel.
+TEST(KeyHints, TheRidePanelsFollowARebind) {
+    ridetest::Ride r;
+    GameManager& gm = r.start();
+    ASSERT_TRUE(r.h.runUntil([&] { return gm.IsLevelStart; }, 5.f));
+    const std::string throttle = "Canvas/GamePlayPanel/Throttle/Keys";
+    ASSERT_EQ(r.h.text(throttle), "W / Up");
+    input::InputMapper& m = r.h.world().system<input::DeviceInput>().mapper();
+    input::BindingTable t = m.bindings();
+    t.bindKey(input::Action::Throttle, 0, input::DeviceKey::I);
+    t.bindKey(input::Action::Pause, 0, input::DeviceKey::Num9);
+    m.setBindings(t);
+    r.h.frames(1);
+    EXPECT_EQ(r.h.text(throttle), "I / Up");
+    r.h.tapKey(engine::Key::P);
+    r.h.frames(1);
+    ASSERT_TRUE(r.shown("Canvas/PausePanel"));
+    EXPECT_NE(r.h.text("Canvas/PausePanel/Keys").find("Escape or 9: resume"), std::string::npos)
+        << r.h.text("Canvas/PausePanel/Keys");
 }
 
 }  // namespace
