@@ -2,6 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <optional>
+#include <string_view>
+
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/World.h"

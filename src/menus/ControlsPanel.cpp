@@ -53,6 +53,8 @@ void ControlsPanel::Awake() {
     refresh();
 }
 
+void ControlsPanel::OnDisable() { stopListening(); }
+
 bool ControlsPanel::isOpen() const { return menu::switchedOn(panel); }
 
 void ControlsPanel::open() {

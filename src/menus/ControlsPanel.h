@@ -35,6 +35,9 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Leaving the menu while listening ends the capture, so the next
+    // scene's first key press is its own.
+    void OnDisable() override;
 
     void open();
     void close();

@@ -148,6 +148,12 @@ TEST(ControlsPanel, ButtonSlotsTakeButtonsAndListeningEnds) {
     c.press(DeviceKey::Escape);
     EXPECT_EQ(c.label("nitro/Key2"), "Escape");
     EXPECT_EQ(c.label("back/Key1"), "-");
+
+    // Leaving the menu while listening ends it: the next scene's keys are its own.
+    ASSERT_TRUE(c.choose("camera/Key1"));
+    ASSERT_TRUE(c.mapper().capturing());
+    ASSERT_TRUE(c.m.h.loadScene("Selection"));
+    EXPECT_FALSE(c.mapper().capturing());
 }
 
 // The back key leaves the settings as it does there, and takes this screen along.
