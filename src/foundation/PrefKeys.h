@@ -70,6 +70,15 @@ inline constexpr std::array<std::string_view, 13> KnockoutOpponents = {
     "Orlen",   "Tavo",   "Ketzu",  "Marvane", "Dolric", "Fennick", "Quillaro",
     "Rho-tan", "Pellam", "Kazuro", "Ivrel",   "Bercan", "Teodrin"};
 
+// ---- the desktop's key bindings (src/menus/ControlBindings.h) ----
+// Not part of the table above and never one of its keys: all start with
+// "bind.", which no key above does. One string per slot of the binding table,
+// absent while the slot has its default:
+//   "bind.key.<action>", "bind.key2.<action>"  a key name ("W", "Up", "Left Shift"), or "none"
+//   "bind.pad.<action>", "bind.pad2.<action>"  a button name ("a", "dpup"), or "none"
+// <action>: throttle, brake, left, right, handbrake, nitro, pause, back, camera.
+// isTableKey is false for all of them.
+
 // ---- values stored under the keys above ----
 namespace mode {  // ModeSel, and the suffix of the per-mode keys
 inline constexpr std::string_view QuickRace = "Quick Race";

@@ -23,7 +23,7 @@
 #include "desktop/UiRenderer.h"
 #include "engine/Assets.h"
 #include "engine/World.h"
-#include "input/InputMapper.h"
+#include "input/DeviceInput.h"
 #include "prefs/UnsavedNotice.h"
 #include "render/QualityLevels.h"
 #include "render/RenderSettings.h"
@@ -232,7 +232,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
     }
     spdlog::info("desktop: window, start scene and renderer ready {:.0f} ms after start", ms(Clock::now() - kProcessStart));
 
-    input::InputMapper mapper;
+    input::InputMapper& mapper = world.system<input::DeviceInput>().mapper();
     ui::UiPointer mouse;
     ui::UiFocus focus;  // keyboard and gamepad
     std::map<SDL_FingerID, ui::UiPointer> fingers;
@@ -381,6 +381,8 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
             quitSent = true;
             break;
         }
+        // Out of a ride the arrows and the d-pad move the menus' focus whatever the bindings.
+        mapper.setMenuKeys(!ui::rideTakesKeys(world));
         mapper.apply(world.input());
         focus.update(world, layoutNow());
 
