@@ -391,7 +391,7 @@ def brake_light(name, x):
     at = gb.add(gb.add(tail["at"], tail["light"]), [x, 0.0, -0.005])
     return {"name": name, "active": False, "position": gb.body(at),
             "components": [{"type": "MeshRenderer", "fields": {
-                "mesh": {"shape": "ellipsoid", "radii": [0.035, 0.03, 0.025], "segments": 12},
+                "mesh": {"shape": "ellipsoid", "radii": [0.045, 0.035, 0.03], "segments": 12},
                 "material": {"color": "#ff2010", "floats": {"_Emission": 1.0}},
                 "castShadows": False}}]}
 
