@@ -4,9 +4,13 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "anim/Animation.h"
 #include "engine/Assets.h"
 #include "engine/Math.h"
+#include "engine/SceneLoader.h"
+#include "ui/Image.h"
 #include "physics/CharacterController.h"
 #include "physics/Collider.h"
 #include "support/GameOptions.h"
@@ -141,4 +145,33 @@ TEST(ArcadeBikeTemplate, GrassSlowsTheBikeAndThrowsDust) {
     EXPECT_TRUE(k.part("grass_dust")->activeSelf());
     k.h.seconds(5.f);
     EXPECT_NEAR(k.pm->current_speed, k.pm->max_speed_at_grass + 10, 1.f);
+}
+
+TEST(ArcadeBikeTemplate, ASceneWiresItsHudIntoItsInstance) {
+    Harness h{testsupport::gameOptions()};
+    h.world().beginConstruction();
+    engine::SceneLoader::buildScene(h.world(), nlohmann::json::parse(R"({ "objects": [
+        { "name": "Road", "tag": "road", "position": [0, -0.5, 0],
+          "components": [ { "type": "BoxCollider", "fields": { "size": [100, 1, 100] } } ] },
+        { "name": "Hud", "children": [
+            { "name": "Needle", "components": [ { "type": "Image" } ] },
+            { "name": "BrakeLamp", "active": false },
+            { "name": "AccLamp", "active": false } ] },
+        { "template": "templates/arcade/bike.json", "name": "Player", "position": [0, 0.1, 0],
+          "components": [ { "type": "player_movement", "fields": {
+              "needle": "Hud/Needle", "breaklightImg": "Hud/BrakeLamp", "AcclightImg": "Hud/AccLamp",
+              "max_speed": 90 } } ] } ] })"), "arcade.json");
+    h.world().endConstruction();
+    auto* pm = h.component<player_movement>("Player");
+    ASSERT_TRUE(pm);
+    EXPECT_EQ(pm->needle.get(), h.component<ui::Image>("Hud/Needle"));
+    EXPECT_EQ(pm->max_speed, 90.f);
+    EXPECT_EQ(pm->bike.get(), h.find("Player/bike"));  // the template's own paths still hold
+    h.world().input().setAxis("Throttle", 1);
+    h.seconds(2.f);
+    EXPECT_TRUE(h.active("Hud/AccLamp"));
+    EXPECT_LT(h.find("Hud/Needle")->transform().localEulerAngles().z, 320.f);
+    h.world().input().setAxis("Brake", 1);
+    h.frames(1);
+    EXPECT_TRUE(h.active("Hud/BrakeLamp"));
 }
