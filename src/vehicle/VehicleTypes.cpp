@@ -105,7 +105,6 @@ void registerVehicleTypes(engine::Registry& reg) {
         .op("invoked_in_boosted", &PM::invoked_in_boosted)
         .op("running", &PM::running);
     reg.add<regular_raycast>("regular_raycast")
-        .field("pos", &regular_raycast::pos)
         .field("cam_handler", &regular_raycast::cam_handler)
         .field("grass_particle", &regular_raycast::grass_particle)
         .field("stone_particles", &regular_raycast::stone_particles);

@@ -11,8 +11,8 @@ class player_movement;
 
 class regular_raycast : public engine::Component {
 public:
-    physics::RaycastHit hit;
-    engine::Vec3 pos{0.f};
+    physics::RaycastHit hit;  // the last hit; its collider is only sure to live during the frame of the cast
+    engine::Vec3 pos{0.f};    // where the last ray started
     engine::Ref<player_movement> pm;
     engine::Ref<engine::GameObject> cam_handler;  // kept for the scene; the probe does not use it
     engine::Ref<engine::GameObject> grass_particle;
