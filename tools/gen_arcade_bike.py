@@ -23,6 +23,7 @@ Run: python3 tools/gen_arcade_bike.py   (from the repository root)
 import json
 import math
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -54,7 +55,7 @@ TUNABLES = {
     "platform_is_desktop": True,
 }
 
-SPEC = {
+LOOK = {
     "paint": PAINT,
     "head": [0, 0.46, 0.52],
     "grips": [0.32, 0.55, 0.4],
@@ -174,7 +175,7 @@ def rest_limbs():
     out = {}
     for side, s in ((-1, "L"), (1, "R")):
         sh = torso_point([SHOULDER[0] * side, SHOULDER[1], SHOULDER[2]])
-        grip = rel_hip([SPEC["grips"][0] * side, SPEC["grips"][1], SPEC["grips"][2]])
+        grip = rel_hip([LOOK["grips"][0] * side, LOOK["grips"][1], LOOK["grips"][2]])
         elbow = gb.limb_dir_bend(sh, grip, UPPER_ARM, FOREARM, [side * 0.7, -0.7, 0.0])
         hj = [HIP_JOINT[0] * side, HIP_JOINT[1], HIP_JOINT[2]]
         foot = rel_hip([PEG[0] * side, PEG[1], PEG[2]])
@@ -271,7 +272,7 @@ def pose(lean=0.0, roll=0.0, drop=0.0, head=0.0, feet=None, hands=None):
         j = REST[s]
         # Arms: shoulders move with the torso, hands go to their targets.
         sh = mv(t_rot, j["shoulder"])
-        hand = gb.sub(hands.get(s, [SPEC["grips"][0] * side, SPEC["grips"][1], SPEC["grips"][2]]), hip_now)
+        hand = gb.sub(hands.get(s, [LOOK["grips"][0] * side, LOOK["grips"][1], LOOK["grips"][2]]), hip_now)
         elbow = gb.limb_dir_bend(sh, hand, UPPER_ARM, FOREARM, [side * 0.7, -0.7, 0.0])
         arm = aim(gb.sub(j["elbow"], j["shoulder"]), gb.sub(elbow, sh), t_rot)
         a_rot = mm(t_rot, euler_m(arm))
@@ -300,7 +301,7 @@ def peg(side):
 
 
 def grip(side):
-    return [SPEC["grips"][0] * side, SPEC["grips"][1], SPEC["grips"][2]]
+    return [LOOK["grips"][0] * side, LOOK["grips"][1], LOOK["grips"][2]]
 
 
 def P(lean=0.0, roll=0.0, drop=0.0, head=0.0, feet=None, hands=None):
@@ -387,7 +388,7 @@ def particles(name, fields, position):
 
 
 def brake_light(name, x):
-    tail = SPEC["tail"]
+    tail = LOOK["tail"]
     at = gb.add(gb.add(tail["at"], tail["light"]), [x, 0.0, -0.005])
     return {"name": name, "active": False, "position": gb.body(at),
             "components": [{"type": "MeshRenderer", "fields": {
@@ -397,8 +398,8 @@ def brake_light(name, x):
 
 
 def build():
-    spec = dict(SPEC, physics=[], comment="")
-    stunt = gb.build(9, spec)   # the parts of a stunt bike of this shape
+    look = dict(LOOK, physics=[], comment="")
+    stunt = gb.build(9, look)   # the parts of a stunt bike of this shape
     body = next(c for c in stunt["children"] if c["name"] == "Body")
     body["children"] = [p for p in body["children"] if p["name"] != "Rider"]
     body["position"] = [0, 0, 0]
@@ -447,10 +448,19 @@ def build():
     }
 
 
+def dumps(d):
+    """Indented JSON with arrays of numbers (and arrays of those) on one line each."""
+    text = json.dumps(d, indent=1)
+    number_list = re.compile(r"\[\s*(-?[\d.e+-]+(?:,\s*-?[\d.e+-]+)*)\s*\]")
+    text = number_list.sub(lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text)
+    keys = re.compile(r"\[\s*(\[[^\[\]]*\](?:,\s*\[[^\[\]]*\])*)\s*\]")
+    return keys.sub(lambda m: "[" + re.sub(r"\],\s*\[", "], [", m.group(1)) + "]", text)
+
+
 def main():
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "w") as f:
-        json.dump(build(), f, indent=1)
+        f.write(dumps(build()))
         f.write("\n")
     print("wrote", os.path.normpath(OUT))
 
