@@ -63,10 +63,8 @@ void applyProperty(engine::GameObject& root, const Curve& curve, float v) {
         tr.setLocalScale(setAxis(tr.localScale(), p[6]));
     } else if (p.size() == 10 && p.starts_with("position.")) {
         tr.setLocalPosition(setAxis(tr.localPosition(), p[9]));
-    } else if (p == "rotation.z") {
-        engine::Vec3 e = tr.localEulerAngles();
-        e.z = v;
-        tr.setLocalEulerAngles(e);
+    } else if (p.size() == 10 && p.starts_with("rotation.") && (p[9] == 'x' || p[9] == 'y' || p[9] == 'z')) {
+        tr.setLocalEulerAngles(setAxis(tr.localEulerAngles(), p[9]));
     } else if (p == "alpha") {
         if (auto* g = go->GetComponent<ui::CanvasGroup>()) g->alpha = v;
         else if (auto* img = go->GetComponent<ui::Image>()) img->color.a = v;
@@ -90,7 +88,7 @@ void engine::FieldCodec<anim::AnimationClip>::read(const nlohmann::json& j,
                                                     anim::AnimationClip& out, LoadContext& ctx) {
     if (!j.is_object()) ctx.fail("expected a clip object");
     for (auto& [k, v] : j.items())
-        if (k != "name" && k != "length" && k != "wrap" && k != "curves" && k != "events")
+        if (k != "name" && k != "length" && k != "wrap" && k != "layer" && k != "curves" && k != "events")
             ctx.fail("unknown clip key '" + k + "'");
     out = {};
     if (!j.contains("name")) ctx.fail("a clip needs a \"name\"");
@@ -106,6 +104,10 @@ void engine::FieldCodec<anim::AnimationClip>::read(const nlohmann::json& j,
     if (j.contains("wrap")) {
         JsonScope s(ctx, "wrap");
         FieldCodec<anim::WrapMode>::read(j["wrap"], out.wrap, ctx);
+    }
+    if (j.contains("layer")) {
+        JsonScope s(ctx, "layer");
+        FieldCodec<int>::read(j["layer"], out.layer, ctx);
     }
     if (j.contains("curves")) {
         JsonScope s(ctx, "curves");

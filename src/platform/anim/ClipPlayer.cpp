@@ -21,6 +21,7 @@ void ClipPlayer::setClips(const std::vector<AnimationClip>* clips) {
         AnimationState s;
         s.clip = &c;
         s.wrapMode = c.wrap;
+        s.layer = c.layer;
         states_.push_back(s);
     }
 }
@@ -48,12 +49,17 @@ bool ClipPlayer::play(std::string_view name) {
     return true;
 }
 
-bool ClipPlayer::crossFade(std::string_view name, float fade) {
+bool ClipPlayer::crossFade(std::string_view name, float fade, bool allLayers) {
     AnimationState* s = state(name);
     if (!s) return false;
-    if (fade <= 0.f) return play(name);
+    if (fade <= 0.f) {
+        if (allLayers)
+            for (auto& o : states_)
+                if (&o != s) o.enabled = false;
+        return play(name);
+    }
     for (auto& o : states_)
-        if (&o != s && o.layer == s->layer && o.enabled) {
+        if (&o != s && (allLayers || o.layer == s->layer) && o.enabled) {
             o.fadeTarget = 0.f;
             o.fadeSpeed = 1.f / fade;
         }

@@ -40,8 +40,9 @@ public:
 
     // Starts a clip from its beginning and stops the others on its layer.
     bool play(std::string_view name);
-    // Starts a clip and fades the others on its layer out over `fade` seconds.
-    bool crossFade(std::string_view name, float fade);
+    // Starts a clip and fades the others on its layer (or on every layer)
+    // out over `fade` seconds.
+    bool crossFade(std::string_view name, float fade, bool allLayers = false);
     void stop();
     void stop(std::string_view name);
     bool isPlaying() const;

@@ -92,6 +92,53 @@ TEST(Animation, PropertiesActiveAndAlphaFollowTheirCurves) {
     EXPECT_NEAR(group->alpha, 0.6f, 0.05f);
 }
 
+TEST(Animation, RotationCurvesTurnOneAxisAndKeepTheOthers) {
+    Rig r;
+    auto* a = r.root->AddComponent<anim::Animation>();
+    a->playAutomatically = false;
+    r.child->transform().setLocalEulerAngles({0, 30, 0});
+    a->clips.push_back(readClip(r.h.world(), *r.root, R"({
+        "name": "Nod", "length": 1,
+        "curves": [ { "path": "Child", "property": "rotation.x", "keys": [[0, 0], [1, 40]] },
+                    { "path": "Child", "property": "rotation.z", "keys": [[0, 10], [1, 10]] } ] })"));
+    a->Play("Nod");
+    r.h.seconds(2.f);
+    const engine::Vec3 e = r.child->transform().localEulerAngles();
+    EXPECT_NEAR(e.x, 40, 1e-3f);
+    EXPECT_NEAR(e.y, 30, 1e-3f);
+    EXPECT_NEAR(e.z, 10, 1e-3f);
+}
+
+TEST(Animation, ClipLayersAndCrossFadesThatStopEveryLayer) {
+    Rig r;
+    auto* a = r.root->AddComponent<anim::Animation>();
+    a->playAutomatically = false;
+    auto clip = [&](const char* name, int layer, float y) {
+        std::string text = std::string(R"({ "name": ")") + name + R"(", "length": 1, "wrap": "Loop", "layer": )" +
+                           std::to_string(layer) + R"(, "curves": [ { "path": "Child", "property": "position.y",
+                           "keys": [[0, )" + std::to_string(y) + "]] } ] }";
+        a->clips.push_back(readClip(r.h.world(), *r.root, text.c_str()));
+    };
+    clip("Ride", 0, 1);
+    clip("Tuck", 1, 2);
+    clip("Stand", 0, 3);
+    ASSERT_EQ((*a)["Tuck"]->layer, 1);
+    a->Play("Ride");
+    a->Play("Tuck");  // another layer: the ride goes on under it, the tuck is written last
+    r.h.frames(1);
+    EXPECT_TRUE(a->IsPlaying("Ride") && a->IsPlaying("Tuck"));
+    EXPECT_FLOAT_EQ(r.child->transform().localPosition().y, 2);
+    a->CrossFade("Stand", 0.2f);  // its own layer only
+    r.h.seconds(0.5f);
+    EXPECT_FALSE(a->IsPlaying("Ride"));
+    EXPECT_TRUE(a->IsPlaying("Tuck"));
+    a->CrossFade("Ride", 0.2f, anim::PlayMode::StopAll);
+    r.h.seconds(0.5f);
+    EXPECT_TRUE(a->IsPlaying("Ride"));
+    EXPECT_FALSE(a->IsPlaying("Tuck") || a->IsPlaying("Stand"));
+    EXPECT_FLOAT_EQ(r.child->transform().localPosition().y, 1);
+}
+
 TEST(Animation, BadClipDataIsALoadError) {
     Rig r;
     const char* bad[] = {
@@ -101,6 +148,7 @@ TEST(Animation, BadClipDataIsALoadError) {
         R"({ "name": "a", "events": [ { "time": 1, "call": "Probe.Hit" },
                                        { "time": 0.5, "call": "Probe.Hit" } ] })",  // out of order
         R"({ "name": "a", "curves": [ { "property": "scale" } ] })",              // no keys
+        R"({ "name": "a", "layer": 0.5 })",                                      // layer not whole
     };
     for (const char* text : bad) EXPECT_THROW(readClip(r.h.world(), *r.root, text), engine::LoadError) << text;
 }
