@@ -42,33 +42,23 @@ bool wantsArrowDecal(const Piece& p) {
 
 std::shared_ptr<render::Mesh> arrowStripMesh(float width, float length, float rise, int segments,
                                              const std::function<float(float)>& profile, float lift) {
-    auto m = std::make_shared<render::Mesh>();
+    // A closed slab rather than a bare sheet: the renderer tells a closed
+    // mesh's outside from its winding and may leave out faces of an open one.
     const int n = std::max(1, segments);
-    const float half = width * 0.5f;
-    float along = 0.f;  // metres along the surface
-    Vec3 prev(0.f);
-    for (int i = 0; i <= n; ++i) {
-        const float s = static_cast<float>(i) / static_cast<float>(n);
-        const Vec3 c(0.f, profile(s) * rise + lift, s * length);
-        if (i > 0) along += glm::length(c - prev);
-        prev = c;
-        // Normal of the surface here: across is +X, so up is along x (dir).
-        const float ds = 1.f / static_cast<float>(n);
-        const float s0 = std::max(0.f, s - ds * 0.5f), s1 = std::min(1.f, s + ds * 0.5f);
-        const Vec3 dir = glm::normalize(Vec3(0.f, (profile(s1) - profile(s0)) * rise, (s1 - s0) * length));
-        const Vec3 up = glm::normalize(glm::cross(dir, Vec3(1.f, 0.f, 0.f)));
-        const float v = along / width;
-        m->positions.push_back(c + Vec3(-half, 0.f, 0.f));
-        m->positions.push_back(c + Vec3(half, 0.f, 0.f));
-        m->normals.push_back(up);
-        m->normals.push_back(up);
-        m->uvs.push_back(Vec2(0.f, v));
-        m->uvs.push_back(Vec2(1.f, v));
+    auto m = slabMesh(width, length, rise, kArrowThickness, n, profile);
+    // Metres along the surface at each station.
+    std::vector<float> along(static_cast<size_t>(n) + 1, 0.f);
+    for (int i = 1; i <= n; ++i) {
+        const float s0 = static_cast<float>(i - 1) / static_cast<float>(n), s1 = static_cast<float>(i) / static_cast<float>(n);
+        along[static_cast<size_t>(i)] = along[static_cast<size_t>(i - 1)] +
+                                        std::hypot((profile(s1) - profile(s0)) * rise, (s1 - s0) * length);
     }
-    for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
-        const uint32_t l0 = 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
-        // Counter-clockwise seen from above.
-        for (uint32_t k : {l0, l1, r1, l0, r1, r0}) m->indices.push_back(k);
+    for (size_t i = 0; i < m->positions.size(); ++i) {
+        Vec3& p = m->positions[i];
+        const float s = length > 0.f ? p.z / length : 0.f;
+        const size_t k = static_cast<size_t>(std::clamp(std::lround(s * static_cast<float>(n)), 0L, static_cast<long>(n)));
+        m->uvs[i] = Vec2(p.x / width + 0.5f, along[k] / width);
+        p.y += lift;
     }
     return m;
 }

@@ -23,13 +23,14 @@ namespace course {
 inline constexpr const char* kArrowDecalName = "ArrowDecal";
 inline constexpr const char* kArrowScroller = "MoveBoxArrow";
 inline constexpr float kArrowScrollSpeed = 1.2f;  // texture repeats per second
-inline constexpr float kArrowLift = 0.03f;        // metres above the surface
+inline constexpr float kArrowLift = 0.03f;        // metres above the surface (its top)
+inline constexpr float kArrowThickness = 0.01f;
 
 bool wantsArrowDecal(const Piece& p);
 
-// The strip's top face only: `width` across, `length` along +Z, rising by
-// profile(s) * rise, `lift` above that. u runs 0..1 across, v along the
-// surface (one strip width per unit).
+// The strip: a slab `kArrowThickness` deep whose top is `lift` above a
+// surface `width` across, `length` along +Z, rising by profile(s) * rise.
+// u runs 0..1 across, v along the surface (one strip width per unit).
 std::shared_ptr<render::Mesh> arrowStripMesh(float width, float length, float rise, int segments,
                                              const std::function<float(float)>& profile, float lift);
 

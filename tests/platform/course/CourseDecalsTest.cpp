@@ -112,9 +112,12 @@ TEST(CourseDecals, TheStripLiesJustAboveTheSurfaceAndRaysStillLandOnThePiece) {
         const auto& mesh = *d->GetComponent<render::MeshRenderer>()->mesh.mesh;
         ASSERT_GE(mesh.positions.size(), 4u);
         const glm::mat4 m = d->transform().localToWorldMatrix();
-        // At each triangle's centre, inside the strip, where the surface below
-        // is the piece's (each of its quads is flat).
+        // At the centre of each face turned up, inside the strip, where the
+        // surface below is the piece's (each of its quads is flat).
+        int tops = 0;
         for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            if (mesh.normals[mesh.indices[i]].y < 0.5f) continue;
+            ++tops;
             Vec3 sum(0.f);
             for (size_t k = 0; k < 3; ++k) sum += mesh.positions[mesh.indices[i + k]];
             const Vec3 w(m * engine::Vec4(sum / 3.f, 1.f));
@@ -123,6 +126,7 @@ TEST(CourseDecals, TheStripLiesJustAboveTheSurfaceAndRaysStillLandOnThePiece) {
             EXPECT_NE(hit.collider->gameObject().name, course::kArrowDecalName);
             EXPECT_NEAR(w.y - hit.point.y, course::kArrowLift, 1e-3f) << "at z " << w.z;
         }
+        EXPECT_GE(tops, 2);
     }
 }
 
@@ -141,13 +145,19 @@ TEST(CourseDecals, TheGamesScrollerIsAddedByNameWithItsSpeed) {
 TEST(CourseDecals, TheStripsUvRunsAcrossZeroToOneAndAlongByStripWidths) {
     // A straight 3 m strip over a 4 m rise in 12 m: 12.65 m along the slope.
     auto m = course::arrowStripMesh(3.f, 12.f, 4.f, 1, [](float s) { return s; }, 0.f);
-    ASSERT_EQ(m->positions.size(), 4u);
-    EXPECT_EQ(m->uvs[0], engine::Vec2(0.f, 0.f));
-    EXPECT_EQ(m->uvs[1], engine::Vec2(1.f, 0.f));
-    EXPECT_NEAR(m->uvs[3].y, std::sqrt(12.f * 12.f + 4.f * 4.f) / 3.f, 1e-4f);
-    // Facing up and back, off the slope.
-    EXPECT_NEAR(m->normals[0].y, 12.f / std::sqrt(160.f), 1e-4f);
-    EXPECT_NEAR(m->normals[0].z, -4.f / std::sqrt(160.f), 1e-4f);
+    const float slope = std::sqrt(12.f * 12.f + 4.f * 4.f);
+    int tops = 0;
+    for (size_t i = 0; i < m->positions.size(); ++i) {
+        const Vec3 p = m->positions[i];
+        if (m->normals[i].y < 0.5f) continue;  // the top only
+        ++tops;
+        // Facing up and back, off the slope.
+        EXPECT_NEAR(m->normals[i].y, 12.f / slope, 1e-4f);
+        EXPECT_NEAR(m->normals[i].z, -4.f / slope, 1e-4f);
+        EXPECT_FLOAT_EQ(m->uvs[i].x, p.x < 0.f ? 0.f : 1.f);
+        EXPECT_NEAR(m->uvs[i].y, p.z > 6.f ? slope / 3.f : 0.f, 1e-4f);
+    }
+    EXPECT_GE(tops, 4);
 }
 
 }  // namespace
