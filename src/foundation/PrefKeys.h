@@ -61,6 +61,9 @@ inline constexpr std::string_view CrossProm = "CrossProm";              // + app
 inline constexpr std::string_view CrossPromLastUpdate = "CrossPromLastUpdate";              // string
 inline constexpr std::string_view CrossPromLastUpdateStatus = "CrossPromLastUpdateStatus";  // int, 0
 
+// ---- developer settings (set with "stuntbike prefs set KEY int 1") ----
+inline constexpr std::string_view DevShowFps = "devShowFps";  // int, 0 (1 shows the frame rate)
+
 // ---- knockout reset ----
 inline constexpr std::string_view IsKnockOut = "isKnockOut";  // string ("reset"/"continue")
 inline constexpr std::string_view KnockOutNo = "knockOutNo";  // int
@@ -122,7 +125,7 @@ inline constexpr std::array FixedKeys = {
     FromMainMenu, TotalCash, Stars, ShowTutorial, BikeControl, GameMusic, GameSounds, Once, PPStr,
     BikeCostume, BikerCostume, PlayerBike, playerbike, Login, PicPath, PlayerName, TempPlayerName,
     PlayerAge, CountryName, TotalTimePlayed, DailyRewardCounter, DailyRewardTime, HasReviewed,
-    CrossPromLastUpdate, CrossPromLastUpdateStatus, IsKnockOut, KnockOutNo,
+    CrossPromLastUpdate, CrossPromLastUpdateStatus, IsKnockOut, KnockOutNo, DevShowFps,
     // The per-mode keys while no mode is chosen.
     Laps, Opponents, Tracks,
     // CrossProm followed by an empty version text.

@@ -82,6 +82,32 @@ void applyProperty(engine::GameObject& root, const Curve& curve, float v) {
     }
 }
 
+bool readProperty(engine::GameObject& root, const Curve& curve, float& v) {
+    engine::GameObject* go = findTarget(root, curve.path);
+    if (!go) return false;
+    const engine::Transform& tr = go->transform();
+    const std::string& p = curve.property;
+    auto axis = [](const engine::Vec3& vec, char a) { return a == 'x' ? vec.x : a == 'y' ? vec.y : vec.z; };
+    if (p == "active") v = go->activeSelf() ? 1.f : 0.f;
+    else if (p == "scale") v = tr.localScale().x;
+    else if (p.size() == 7 && p.starts_with("scale.")) v = axis(tr.localScale(), p[6]);
+    else if (p.size() == 10 && p.starts_with("position.")) v = axis(tr.localPosition(), p[9]);
+    else if (p == "rotation.z") v = tr.localEulerAngles().z;
+    else if (p == "alpha") {
+        if (auto* g = go->GetComponent<ui::CanvasGroup>()) v = g->alpha;
+        else if (auto* img = go->GetComponent<ui::Image>()) v = img->color.a;
+        else if (auto* txt = go->GetComponent<ui::Text>()) v = txt->color.a;
+        else return false;
+    } else if (p == "anchoredPosition.x" || p == "anchoredPosition.y") {
+        auto* rt = go->GetComponent<ui::RectTransform>();
+        if (!rt) return false;
+        v = p.back() == 'x' ? rt->anchoredPosition.x : rt->anchoredPosition.y;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace anim
 
 void engine::FieldCodec<anim::AnimationClip>::read(const nlohmann::json& j,

@@ -47,6 +47,9 @@ struct AnimationClip {
 
 // Writes one sampled property; logs once and does nothing for an unknown one.
 void applyProperty(engine::GameObject& root, const Curve& curve, float value);
+// Reads the property a curve writes (uniform "scale" reads x); false when the
+// object or the property is not there.
+bool readProperty(engine::GameObject& root, const Curve& curve, float& value);
 
 }  // namespace anim
 

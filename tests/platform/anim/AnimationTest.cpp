@@ -185,3 +185,61 @@ TEST(Animator, TransitionsOnBoolsJumpsByNameAndRestartsWhenEnabledAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Animation, AnAdditiveStateAddsItsOffsetOnTopOfTheRestWithoutPilingUp) {
+    Rig r;
+    r.child->transform().setLocalPosition({0.f, 3.f, 0.f});
+    auto* a = r.root->AddComponent<anim::Animation>();
+    a->playAutomatically = false;
+    a->clips.push_back(readClip(r.h.world(), *r.root, R"({
+        "name": "Ride", "length": 1, "wrap": "Loop",
+        "curves": [ { "path": "Child", "property": "position.x", "keys": [[0, 0], [1, 2]] } ] })"));
+    a->clips.push_back(readClip(r.h.world(), *r.root, R"({
+        "name": "Lean", "length": 1, "wrap": "ClampForever",
+        "curves": [ { "path": "Child", "property": "position.x", "keys": [[0, 0], [1, 1]] },
+                    { "path": "Child", "property": "position.y", "keys": [[0, 5], [1, 6]] } ] })"));
+    ASSERT_TRUE(a->Play("Ride"));
+    anim::AnimationState* lean = (*a)["Lean"];
+    lean->layer = 10;
+    lean->additive = true;
+    lean->enabled = true;
+    lean->speed = 0.f;
+    lean->setNormalizedTime(0.5f);
+    r.h.seconds(0.25f);
+    const float ride = (*a)["Ride"]->time * 2.f;
+    // x: the ride's value and half the lean's travel on top.
+    EXPECT_NEAR(r.child->transform().localPosition().x, ride + 0.5f, 1e-4f);
+    // y: nothing else writes it; the lean's offset (not its value) is added once, frame after frame.
+    EXPECT_NEAR(r.child->transform().localPosition().y, 3.5f, 1e-5f);
+    r.h.seconds(1.f);
+    EXPECT_NEAR(r.child->transform().localPosition().y, 3.5f, 1e-5f);
+    lean->weight = 0.5f;
+    r.h.frames(2);
+    EXPECT_NEAR(r.child->transform().localPosition().y, 3.25f, 1e-5f);
+    // Moved by someone else meanwhile: the offset goes on top of the new value.
+    r.child->transform().setLocalPosition({0.f, 10.f, 0.f});
+    r.h.frames(1);
+    EXPECT_NEAR(r.child->transform().localPosition().y, 10.25f, 1e-5f);
+}
+
+TEST(Animation, AStatesWrapModeRulesOverItsClips) {
+    Rig r;
+    auto* a = r.root->AddComponent<anim::Animation>();
+    a->playAutomatically = false;
+    a->clips.push_back(readClip(r.h.world(), *r.root, R"({
+        "name": "Pop", "length": 0.5, "wrap": "Once",
+        "curves": [ { "path": "Child", "property": "scale", "keys": [[0, 1], [0.5, 2]] } ] })"));
+    EXPECT_EQ((*a)["Pop"]->wrapMode, anim::WrapMode::Once);  // the clip's at first
+    (*a)["Pop"]->wrapMode = anim::WrapMode::Loop;
+    ASSERT_TRUE(a->Play("Pop"));
+    r.h.seconds(1.2f);
+    EXPECT_TRUE(a->IsPlaying("Pop"));
+    EXPECT_LT((*a)["Pop"]->time, 0.5f);
+    (*a)["Pop"]->wrapMode = anim::WrapMode::Once;
+    r.h.seconds(0.6f);
+    EXPECT_FALSE(a->IsPlaying("Pop"));
+}
+
+}  // namespace
