@@ -363,7 +363,9 @@ std::optional<Replay> decode(const std::vector<uint8_t>& bytes, std::string& why
     }
 
     const uint64_t poses = r.varint();
-    if (!r.ok() || poses > out.steps.size() / h.poseEvery + 1) return why = "the poses' count is damaged", std::nullopt;
+    // One pose for each step 0, poseEvery, 2 * poseEvery, ... that was recorded.
+    if (!r.ok() || poses != (out.steps.size() + h.poseEvery - 1) / h.poseEvery)
+        return why = "the poses' count does not match the steps", std::nullopt;
     out.poses.resize(static_cast<size_t>(poses));
     for (Pose& p : out.poses) {
         for (int i = 0; i < 3; ++i) p.position[i] = r.f32();

@@ -22,6 +22,8 @@ public:
     int exitCode() const { return code_; }
     int speed() const { return speed_; }
     bool paused() const { return paused_; }
+    size_t framesRun() const { return player_.framesRun(); }
+    bool finished() const { return player_.finished(); }
 
 private:
     engine::World& world_;
