@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <glm/gtc/quaternion.hpp>
 #include <fcntl.h>
 #include <fstream>
 #include <unistd.h>
@@ -244,6 +245,17 @@ bool Pose::same(const Pose& o) const {
     for (int i = 0; i < 4; ++i)
         if (bitsOf(rotation[i]) != bitsOf(o.rotation[i])) return false;
     return true;
+}
+
+Pose poseAt(const Replay& r, double step) {
+    if (r.poses.empty()) return {};
+    const double at = std::max(0.0, step / std::max<uint16_t>(1, r.header.poseEvery));
+    const size_t k = static_cast<size_t>(at);
+    if (k + 1 >= r.poses.size()) return r.poses.back();
+    const float t = static_cast<float>(at - static_cast<double>(k));
+    const Pose& a = r.poses[k];
+    const Pose& b = r.poses[k + 1];
+    return {glm::mix(a.position, b.position, t), glm::slerp(a.rotation, b.rotation, t)};
 }
 
 std::vector<uint8_t> encode(const Replay& r) {

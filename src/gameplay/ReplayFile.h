@@ -104,6 +104,12 @@ struct Replay {
     Result result;
 };
 
+// The bike's pose `step` physics steps into the recorded ride (a ghost's
+// path): the kept poses blended (position along a line, rotation by slerp)
+// between the two around it; the first before the start, the last past the
+// end, the identity when there are none.
+Pose poseAt(const Replay& r, double step);
+
 std::vector<uint8_t> encode(const Replay& r);
 // Nothing (and why) for anything that is not a whole, sound replay of this format.
 std::optional<Replay> decode(const std::vector<uint8_t>& bytes, std::string& why);

@@ -99,6 +99,12 @@ uint32_t ReplayRecorder::frameIndex() const {
 void ReplayRecorder::catchUpFrame() {
     if (closed_ || feed_) return;
     const uint32_t frames = frameIndex();
+    if (frames > replay::kMaxFrames || tape_.steps.size() >= replay::kMaxSteps ||
+        tape_.events.size() >= replay::kMaxEvents) {
+        spdlog::info("replay: the ride is longer than a replay holds; it is not recorded further");
+        closed_ = true;
+        return;
+    }
     // Every part of a frame sees the same delta, so whoever comes first in
     // the frame writes it down.
     while (tape_.frames.size() < frames) tape_.frames.push_back(world().time().unscaledDeltaTime);

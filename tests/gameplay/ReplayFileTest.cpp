@@ -9,6 +9,8 @@
 #include <random>
 #include <sstream>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/Assets.h"
 #include "gameplay/BestRuns.h"
 #include "gameplay/ReplayFile.h"
@@ -87,6 +89,24 @@ TEST(ReplayFile, WhatIsWrittenIsReadBackBitForBitAndRunsOfTheSameInputsTakeFewBy
     expectEqual(r, *back);
     // 301 frames in two runs, 250 steps in a few dozen runs: the poses are most of it.
     EXPECT_LT(bytes.size(), 200 + r.poses.size() * 28 + 40 * 8) << bytes.size();
+}
+
+TEST(ReplayFile, AGhostsPoseBlendsTheKeptPosesAroundItsStep) {
+    Replay r = sample();
+    r.header.poseEvery = 10;
+    r.poses = {{{0.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 0.f}}, {{10.f, 2.f, 0.f}, glm::angleAxis(glm::radians(90.f), engine::Vec3(0, 1, 0))}};
+    struct Case {
+        double step;
+        engine::Vec3 position;
+        float yawDegrees;
+    };
+    for (const Case& c : {Case{-5, {0, 0, 0}, 0}, Case{0, {0, 0, 0}, 0}, Case{5, {5, 1, 0}, 45},
+                          Case{10, {10, 2, 0}, 90}, Case{400, {10, 2, 0}, 90}}) {
+        const replay::Pose p = replay::poseAt(r, c.step);
+        EXPECT_NEAR(glm::distance(p.position, c.position), 0.f, 1e-5f) << c.step;
+        EXPECT_NEAR(glm::degrees(glm::angle(p.rotation)), c.yawDegrees, 1e-3f) << c.step;
+    }
+    EXPECT_TRUE(replay::poseAt(Replay{}, 3).same(replay::Pose{}));
 }
 
 TEST(ReplayFile, ACutDamagedOrForeignFileIsRefusedWithAReason) {
