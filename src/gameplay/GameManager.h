@@ -107,6 +107,9 @@ public:
 
 private:
     void desktopKeys();
+    void switchCameraView();
+    bool farView_ = false;
+    engine::Vec3 chaseOffset_{0.f};
     void SelectControlFtn();
     void CheckMusic();
     void ButtonSound();
