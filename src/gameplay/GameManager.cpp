@@ -178,7 +178,7 @@ void GameManager::desktopKeys() {
 }
 
 void GameManager::CalculateHiddenTime() {
-    if (!IsLevelFail && !IsRevival && !IsLevelComplete && IsLevelStart) {
+    if (levelClockRunning()) {
         HiddenTimer += GameTime::deltaTime();
         SavePoistionTimer += GameTime::deltaTime();
     }
