@@ -145,9 +145,15 @@ void GhostRider::Start() {
         best_.reset();
         return;
     }
+    // A pale, faintly glowing shell of the bike: its colours washed towards
+    // ice blue, only its nearest surface drawn.
     for (render::MeshRenderer* r : ghost_->GetComponentsInChildren<render::MeshRenderer>(true)) {
         r->castShadows = false;
-        r->material.color.a *= std::clamp(alpha, 0.05f, 0.95f);
+        engine::Color& c = r->material.color;
+        c = {0.5f * c.r + 0.35f, 0.5f * c.g + 0.45f, 0.5f * c.b + 0.5f, c.a * std::clamp(alpha, 0.05f, 0.95f)};
+        r->material.SetFloat("_SeeThroughShell", 1.f);
+        r->material.SetFloat("_Emission", std::max(r->material.GetFloat("_Emission"), 0.35f));
+        r->material.SetFloat("_ReceiveShadows", 0.f);
     }
     spdlog::info("ghost: the best run of course {} bike {} ({:.2f} s) rides along", course, bike,
                  best_->result.levelTime);

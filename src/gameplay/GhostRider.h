@@ -60,7 +60,7 @@ public:
 
     engine::Ref<engine::GameObject> gapText;  // a Text on the ride's panel
     float gapSeconds = 2.f;                   // how long a gap shows
-    float alpha = 0.38f;                      // the ghost's opacity
+    float alpha = 0.45f;                      // the ghost's opacity
 
     void Awake() override;
     void Start() override;
