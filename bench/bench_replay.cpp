@@ -17,10 +17,12 @@
 //   each as a real-time factor (simulated seconds over wall-clock seconds of
 //   the frame loop); `replay_over_ride` is the replay's wall time over the
 //   ride's per simulated second (1: as fast; the replay has no autopilot to
-//   run, so it is usually a little faster). `bytes` is the kept replay file,
+//   run, so it is usually a little faster); medians of the iterations, each
+//   iteration running the ride and then its replay. `bytes` is the kept replay file,
 //   `bytes_per_min` that per minute of the recorded frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -137,6 +139,7 @@ BENCHMARK(BM_RecorderStepVsRideStep)->Arg(2)->Arg(15)->Iterations(1)->Unit(bench
 void BM_ReplayVsRide(benchmark::State& state) {
     spdlog::set_level(spdlog::level::off);
     const int course = static_cast<int>(state.range(0));
+    std::vector<double> rideX, replayX, ratio;
     for (auto _ : state) {
         TempData data;
         const Ride r = ride(data.path, course);
@@ -162,13 +165,21 @@ void BM_ReplayVsRide(benchmark::State& state) {
         }
         for (float d : r.best->frames) replaySim += d;
         if (!same) state.SkipWithError("the replay did not end as recorded");
-        state.counters["ride_realtime_x"] = r.simulated / r.wall;
-        state.counters["replay_realtime_x"] = replaySim / replayWall;
-        state.counters["replay_over_ride"] = (replayWall / replaySim) / (r.wall / r.simulated);
+        rideX.push_back(r.simulated / r.wall);
+        replayX.push_back(replaySim / replayWall);
+        ratio.push_back((replayWall / replaySim) / (r.wall / r.simulated));
         state.counters["bytes"] = static_cast<double>(r.bytes);
         state.counters["bytes_per_min"] = static_cast<double>(r.bytes) * 60.0 / replaySim;
     }
+    // The medians over the iterations.
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["ride_realtime_x"] = median(rideX);
+    state.counters["replay_realtime_x"] = median(replayX);
+    state.counters["replay_over_ride"] = median(ratio);
 }
-BENCHMARK(BM_ReplayVsRide)->DenseRange(0, 16, 4)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayVsRide)->DenseRange(0, 16, 1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

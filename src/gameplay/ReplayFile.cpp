@@ -8,6 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 namespace replay {
@@ -290,6 +292,8 @@ std::vector<uint8_t> encode(const Replay& r) {
     w.i32(h.costume);
     w.str(h.courseFile);
     w.u64(h.courseHash);
+    w.str(h.bikeFile);
+    w.u64(h.bikeHash);
     w.u8(static_cast<uint8_t>((h.tutorial ? 1 : 0) | (h.resumed ? 2 : 0)));
     w.f64(h.clock.time);
     w.f64(h.clock.unscaledTime);
@@ -372,6 +376,8 @@ std::optional<Replay> decode(const std::vector<uint8_t>& bytes, std::string& why
     h.costume = r.i32();
     h.courseFile = r.str();
     h.courseHash = r.u64();
+    h.bikeFile = r.str();
+    h.bikeHash = r.u64();
     const uint8_t flags = r.u8();
     h.tutorial = flags & 1;
     h.resumed = flags & 2;
@@ -506,17 +512,41 @@ bool writeFile(const std::filesystem::path& file, const Replay& r, std::string& 
     return true;
 }
 
-std::optional<uint64_t> hashFile(const std::filesystem::path& file) {
+namespace {
+constexpr uint64_t kFnvBasis = 1469598103934665603ull;
+uint64_t fnv(uint64_t h, const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        h ^= static_cast<uint8_t>(p[i]);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+std::optional<std::string> readAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    uint64_t h = 1469598103934665603ull;
-    char buf[1 << 14];
-    while (in) {
-        in.read(buf, sizeof buf);
-        for (std::streamsize i = 0; i < in.gcount(); ++i) {
-            h ^= static_cast<uint8_t>(buf[i]);
-            h *= 1099511628211ull;
-        }
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+std::optional<uint64_t> hashFile(const std::filesystem::path& file) {
+    const auto bytes = readAll(file);
+    if (!bytes) return std::nullopt;
+    return fnv(kFnvBasis, bytes->data(), bytes->size());
+}
+
+std::optional<uint64_t> hashTemplate(const std::filesystem::path& file,
+                                     const std::function<std::filesystem::path(const std::string&)>& resolve) {
+    uint64_t h = kFnvBasis;
+    std::filesystem::path at = file;
+    // A chain of templates is short; the bound stops a loop of them.
+    for (int depth = 0; depth < 8; ++depth) {
+        const auto bytes = readAll(at);
+        if (!bytes) return std::nullopt;
+        h = fnv(h, bytes->data(), bytes->size());
+        const nlohmann::json j = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+        if (!j.is_object() || !j.contains("template") || !j["template"].is_string()) return h;
+        at = resolve(j["template"].get<std::string>());
+        if (at.empty()) return std::nullopt;
     }
     return h;
 }

@@ -8,6 +8,7 @@
 // refused with a reason and never read half.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ struct Header {
     int32_t course = 0, bike = 0, costume = 0;
     std::string courseFile;  // the asset path the course was built from
     uint64_t courseHash = 0; // FNV-1a of that file's bytes
+    std::string bikeFile;    // the bike's template
+    uint64_t bikeHash = 0;
     bool tutorial = false;   // the ride began on the tutorial panel
     bool resumed = false;    // the ride began at a saved position
     Clock clock;
@@ -143,5 +146,10 @@ bool writeFile(const std::filesystem::path& file, const Replay& r, std::string& 
 
 // FNV-1a, 64 bits, of a file's bytes; nothing when it cannot be read.
 std::optional<uint64_t> hashFile(const std::filesystem::path& file);
+// The same over a template file and, in order, the templates it is made
+// from ("template": "<asset path>", found by `resolve`), so a change to the
+// bike a ride template dresses counts too; nothing when one cannot be read.
+std::optional<uint64_t> hashTemplate(const std::filesystem::path& file,
+                                     const std::function<std::filesystem::path(const std::string&)>& resolve);
 
 }  // namespace replay

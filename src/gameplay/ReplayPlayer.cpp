@@ -56,6 +56,13 @@ std::string ReplayPlayer::whyRefused(const replay::Header& h, const engine::Asse
     if (!hash) return "the course file " + h.courseFile + " is not there any more";
     if (*hash != h.courseHash)
         return "the course file " + h.courseFile + " has changed since the replay was made";
+    // The bike's machine (its masses, springs, tyres) rides as much as the course.
+    if (!h.bikeFile.empty()) {
+        const auto bike =
+            replay::hashTemplate(assets.resolve(h.bikeFile), [&](const std::string& p) { return assets.resolve(p); });
+        if (!bike) return "the bike file " + h.bikeFile + " is not there any more";
+        if (*bike != h.bikeHash) return "the bike file " + h.bikeFile + " has changed since the replay was made";
+    }
     return {};
 }
 

@@ -8,8 +8,8 @@
 // recorded one.
 //
 // A replay made by another version of the game, of a ride that began at a
-// saved position, or on a course file that has changed since, is refused
-// with the reason: it would not ride the same.
+// saved position, or on a course or bike file that has changed since, is
+// refused with the reason: it would not ride the same.
 //
 // The store it writes to should be a throw-away one (runReplay uses a
 // temporary data folder): the replayed ride pays out and unlocks as any ride.

@@ -72,6 +72,13 @@ void ReplayRecorder::Start() {
         h.bike = ChangePlayerInGamePlayTest::PlayerNumber;
         h.courseFile = s->courseFile();
         if (const auto hash = replay::hashFile(world().assets().resolve(h.courseFile))) h.courseHash = *hash;
+        if (h.bike >= 0 && static_cast<size_t>(h.bike) < s->Players.size()) {
+            h.bikeFile = s->Players[static_cast<size_t>(h.bike)].path;
+            const engine::Assets& assets = world().assets();
+            if (const auto hash = replay::hashTemplate(assets.resolve(h.bikeFile),
+                                                       [&](const std::string& p) { return assets.resolve(p); }))
+                h.bikeHash = *hash;
+        }
     }
     auto* v = dynamic_cast<vehicle_kit::VehicleController*>(bikelink::findVehicle(world()));
     if (!v) {

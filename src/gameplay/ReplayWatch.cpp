@@ -4,10 +4,42 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
 
 ReplayWatch::ReplayWatch(engine::World& world, replay::Replay tape, std::ostream& out)
     : world_(world), player_(world, std::move(tape)), out_(out) {}
+
+void ReplayWatch::showBadge() {
+    // A dark strip at the foot of the screen that says what is playing.
+    if (!badge_) {
+        engine::GameObject* canvas = world_.FindByPath("Canvas");
+        if (!canvas) return;
+        engine::GameObject* strip = world_.CreateGameObject("ReplayBadge", &canvas->transform());
+        auto* rt = strip->AddComponent<ui::RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0.5f, 0.f};
+        rt->pivot = {0.5f, 0.f};
+        rt->anchoredPosition = {0.f, 24.f};
+        rt->sizeDelta = {420.f, 56.f};
+        auto* bg = strip->AddComponent<ui::Image>();
+        bg->color = {0.05f, 0.06f, 0.09f, 0.75f};
+        bg->raycastTarget = false;
+        engine::GameObject* label = world_.CreateGameObject("Label", &strip->transform());
+        auto* lr = label->AddComponent<ui::RectTransform>();
+        lr->anchorMin = {0.f, 0.f};
+        lr->anchorMax = {1.f, 1.f};
+        lr->sizeDelta = {0.f, 0.f};
+        auto* t = label->AddComponent<ui::Text>();
+        t->fontSize = 28;
+        t->richText = false;
+        badge_ = t;
+    }
+    std::string s = player_.finished() ? "Replay ended" : paused_ ? "Replay paused (P)" : "Replay " + std::to_string(speed_) + "x (Tab)";
+    if (badge_->text != s) badge_->text = std::move(s);
+}
 
 void ReplayWatch::advance(float realDelta) {
     using engine::Key;
@@ -31,6 +63,7 @@ void ReplayWatch::advance(float realDelta) {
         speed_ = speed_ == 1 ? 2 : speed_ == 2 ? 4 : 1;
         spdlog::info("replay: {}x", speed_);
     }
+    showBadge();
     if (player_.finished()) {
         if (!reported_) {
             player_.report(out_);

@@ -2,13 +2,18 @@
 // Watching a replay in a window: the recorded frames run at the pace of the
 // window's real time times the speed, the follow camera on the bike as in a
 // ride. P or Escape pauses and resumes it, Tab changes the speed (1x, 2x,
-// 4x). The ride's panels take no pointer or keys while it plays. When the
+// 4x); a strip at the foot of the screen says so. The ride's panels take no pointer or keys while it plays. When the
 // recording ends the result is printed and the scene goes on in real time
 // until the window is closed.
 #include <ostream>
 #include <string>
 
+#include "engine/Object.h"
 #include "gameplay/ReplayPlayer.h"
+
+namespace ui {
+class Text;
+}
 
 class ReplayWatch {
 public:
@@ -26,6 +31,8 @@ public:
     bool finished() const { return player_.finished(); }
 
 private:
+    void showBadge();
+
     engine::World& world_;
     ReplayPlayer player_;
     std::ostream& out_;
@@ -33,4 +40,5 @@ private:
     int speed_ = 1;
     double owed_ = 0;  // seconds of the recording due to run
     int code_ = 1;
+    engine::Ref<ui::Text> badge_;
 };

@@ -1,7 +1,7 @@
 // Replays through the executable: a ride the headless autopilot kept is
 // checked with --replay (0), a replay whose recorded result was changed is a
-// different result (1), and a cut file, a changed course file or another
-// game version is refused with the reason (2).
+// different result (1), and a cut file, a changed course or bike file or
+// another game version is refused with the reason (2).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,6 +72,14 @@ TEST(ReplayCli, AKeptRideChecksOutAndAChangedOrBadOneDoesNot) {
     EXPECT_EQ(changedCourse.code, 2) << changedCourse.out;
     EXPECT_NE(changedCourse.out.find("courses/course2.json has changed since the replay was made"), std::string::npos)
         << changedCourse.out;
+    // The course as it was, and the bike the ride template dresses edited instead.
+    fs::copy_file(fs::path(STUNTBIKE_ASSETS_DIR) / "courses" / "course2.json", assets / "courses" / "course2.json",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(assets / "templates" / "bikes" / "bike0.json", std::ios::app) << "\n";
+    const auto changedBike = run("--replay '" + best.string() + "' --assets-dir '" + assets.string() + "'");
+    EXPECT_EQ(changedBike.code, 2) << changedBike.out;
+    EXPECT_NE(changedBike.out.find("bike file templates/rides/bike0.json has changed"), std::string::npos)
+        << changedBike.out;
 
     EXPECT_EQ(run("--replay '" + (data / "missing.sbr").string() + "'").code, 2);
     fs::remove_all(assets);

@@ -30,6 +30,8 @@ Replay sample(float levelTime = 42.5f) {
     r.header.costume = 2;
     r.header.courseFile = "courses/course4.json";
     r.header.courseHash = 0x1234567890abcdefull;
+    r.header.bikeFile = "templates/bikes/bike1.json";
+    r.header.bikeHash = 0xfedcba0987654321ull;
     r.header.tutorial = true;
     r.header.clock = {12.25, 13.5, 12.24, 0.0133, 777, 1.f};
     r.frames.assign(300, 1.f / 60.f);
@@ -66,6 +68,8 @@ void expectEqual(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.header.costume, b.header.costume);
     EXPECT_EQ(a.header.courseFile, b.header.courseFile);
     EXPECT_EQ(a.header.courseHash, b.header.courseHash);
+    EXPECT_EQ(a.header.bikeFile, b.header.bikeFile);
+    EXPECT_EQ(a.header.bikeHash, b.header.bikeHash);
     EXPECT_EQ(a.header.tutorial, b.header.tutorial);
     EXPECT_EQ(std::bit_cast<uint64_t>(a.header.clock.stepRemainder), std::bit_cast<uint64_t>(b.header.clock.stepRemainder));
     EXPECT_EQ(a.header.clock.frameCount, b.header.clock.frameCount);
@@ -235,6 +239,9 @@ TEST(ReplayRefusal, AnotherVersionAChangedCourseFileOrAResumedRideIsRefusedWithT
     Replay r = sample();
     r.header.courseFile = "courses/course1.json";
     r.header.courseHash = *replay::hashFile(assets.resolve(r.header.courseFile));
+    r.header.bikeFile = "templates/rides/bike0.json";
+    r.header.bikeHash = *replay::hashTemplate(assets.resolve(r.header.bikeFile),
+                                              [&](const std::string& p) { return assets.resolve(p); });
     EXPECT_EQ(ReplayPlayer::whyRefused(r.header, assets), "");
     struct Case {
         void (*change)(replay::Header&);
@@ -245,6 +252,7 @@ TEST(ReplayRefusal, AnotherVersionAChangedCourseFileOrAResumedRideIsRefusedWithT
         {[](replay::Header& h) { h.courseHash ^= 1; }, "courses/course1.json has changed since"},
         {[](replay::Header& h) { h.courseFile = "courses/gone.json"; }, "is not there any more"},
         {[](replay::Header& h) { h.resumed = true; }, "saved position"},
+        {[](replay::Header& h) { h.bikeHash ^= 1; }, "bike file templates/rides/bike0.json has changed since"},
     };
     for (const Case& c : cases) {
         replay::Header h = r.header;

@@ -26,6 +26,8 @@ TEST(Replay, ARecordedRideIsKeptAsTheBestRunAndReplaysToTheBit) {
     EXPECT_EQ(tape.header.course, 2);
     EXPECT_EQ(tape.header.bike, 0);
     EXPECT_EQ(tape.header.courseFile, "courses/course3.json");
+    EXPECT_EQ(tape.header.bikeFile, "templates/rides/bike0.json");
+    EXPECT_NE(tape.header.bikeHash, 0u);
     EXPECT_TRUE(tape.result.completed());
     EXPECT_GT(tape.result.checkpoints, 0);
     EXPECT_FALSE(tape.steps.empty());
