@@ -127,12 +127,17 @@ void GhostRider::Start() {
         spdlog::info("ghost: the best run of course {} bike {} was ridden on another course or bike", course, bike);
         return;
     }
+    // The look of the bike the best run rode (its template, as recorded),
+    // else the ridden bike's.
+    std::shared_ptr<const engine::Template> bikeTemplate;
+    if (!best->header.bikeFile.empty()) bikeTemplate = world().assets().load<engine::Template>(best->header.bikeFile, why);
     const auto& players = spawner->Players;
-    if (bike < 0 || static_cast<size_t>(bike) >= players.size() || !players[static_cast<size_t>(bike)]) return;
-    const engine::Template& bikeTemplate = *players[static_cast<size_t>(bike)].get();
+    if (!bikeTemplate && bike >= 0 && static_cast<size_t>(bike) < players.size())
+        bikeTemplate = players[static_cast<size_t>(bike)].asset;
+    if (!bikeTemplate) return;
     engine::Template visuals;
-    visuals.file = bikeTemplate.file;
-    visuals.root = ghost::visualsOf(world().assets(), bikeTemplate.root, why);
+    visuals.file = bikeTemplate->file;
+    visuals.root = ghost::visualsOf(world().assets(), bikeTemplate->root, why);
     if (visuals.root.is_null()) {
         spdlog::warn("ghost: the bike's look cannot be read: {}", why);
         return;

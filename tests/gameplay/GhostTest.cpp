@@ -187,6 +187,46 @@ TEST(Ghost, TheRideWithTheGhostIsTheRideWithoutItToTheBitAndTheGapShowsAtCheckpo
     }
 }
 
+TEST(Ghost, HoldsWhileTheRidesLevelClockStandsAndStartsOverWithARestart) {
+    const replay::Replay& best = bestRun();
+    ridetest::Ride r;
+    r.h.prefs().SetInt("level_number", kCourse);
+    std::string why;
+    ASSERT_TRUE(replay::writeFile(bestruns::bestFile(r.h.dataDir(), kCourse, 0), best, why));
+    r.start();
+    r.h.frames(60);
+    GhostRider* g = GhostRider::instance.get();
+    ASSERT_TRUE(g && g->ghost());
+    EXPECT_GT(g->clockSteps(), 40);
+    // Paused: no steps, the ghost stays where it is.
+    r.gm().OnButtonPause();
+    long held = g->clockSteps();
+    double shown = g->shownStep();
+    r.h.frames(60);
+    EXPECT_EQ(g->clockSteps(), held);
+    EXPECT_DOUBLE_EQ(g->shownStep(), shown);
+    r.gm().OnButtonResume();
+    r.h.frames(30);
+    EXPECT_GT(g->clockSteps(), held);
+    // The revival offer does not count towards the level time: the ghost waits.
+    ASSERT_TRUE(r.fallToOffer());
+    r.h.frames(3);  // the first step of the offer
+    held = g->clockSteps();
+    shown = g->shownStep();
+    const float levelTime = r.gm().HiddenTimer;
+    r.h.frames(120);
+    ASSERT_TRUE(r.shown("Canvas/RevivalPanel"));
+    EXPECT_EQ(r.gm().HiddenTimer, levelTime);
+    EXPECT_EQ(g->clockSteps(), held);
+    EXPECT_DOUBLE_EQ(g->shownStep(), shown);
+    // A restart builds the ride again, and the ghost with it, from the start.
+    r.gm().OnButtonRestart();
+    r.h.frames(2);
+    GhostRider* again = GhostRider::instance.get();
+    ASSERT_TRUE(again && again->ghost());
+    EXPECT_LT(again->clockSteps(), 3);
+}
+
 TEST(Ghost, TheGapReadsInHundredthsWithItsSignAndColour) {
     enum Tone { Green, Red, White };
     struct Case {
