@@ -189,7 +189,7 @@ void GameManager::switchCameraView() {
 }
 
 void GameManager::CalculateHiddenTime() {
-    if (!IsLevelFail && !IsRevival && !IsLevelComplete && IsLevelStart) {
+    if (levelClockRunning()) {
         HiddenTimer += GameTime::deltaTime();
         SavePoistionTimer += GameTime::deltaTime();
     }
