@@ -1,0 +1,19 @@
+#include "race/RaceGlueTypes.h"
+
+#include "engine/Registry.h"
+#include "race/RaceObstacle.h"
+#include "race/RaceTimeline.h"
+#include "race/RaceTrigger.h"
+
+void registerRaceGlueTypes(engine::Registry& reg) {
+    reg.add<RaceTrigger>("RaceTrigger")
+        .field("tagFilter", &RaceTrigger::tagFilter)
+        .field("group", &RaceTrigger::group)
+        .field("onEnter", &RaceTrigger::onEnter)
+        .field("onLeave", &RaceTrigger::onLeave);
+    reg.add<RaceTimeline>("RaceTimeline").field("times", &RaceTimeline::times).field("calls", &RaceTimeline::calls);
+    reg.add<RaceObstacle>("RaceObstacle")
+        .field("slowDown", &RaceObstacle::slowDown)
+        .field("reviveAfter", &RaceObstacle::reviveAfter)
+        .field("waypoints", &RaceObstacle::waypoints);
+}
