@@ -435,9 +435,14 @@ class Level:
         return []
 
     def sign_table(self):
-        """For each sign stretch: the turn the road makes in the 120 m after the
-        stretch's last waypoint (signed degrees, + right)."""
+        """For each sign stretch: the first bend (of 20 degrees or more) that
+        starts within 150 m after the stretch's last waypoint, signed (+ right)."""
         rows = []
+        sec_start = []
+        acc = 0.0
+        for s in self.sections:
+            sec_start.append(acc)
+            acc += s.length
         for sign, stretches in SIGNS.items():
             want = 1 if sign.startswith("right") else -1
             size = int(sign.rsplit("_", 1)[1])
@@ -445,9 +450,19 @@ class Level:
                 if hi >= len(self.wps):
                     rows.append((sign, lo, hi, None, "no such waypoints"))
                     continue
-                start = self.wp_distance(hi)
-                turn = self.turn_between(start, start + 120.0)
-                ok = turn * want > 0.4 * size
+                at = self.wp_distance(hi)
+                turn = 0.0
+                for k in range(len(self.sections) * 2):
+                    i = k % len(self.sections)
+                    start = sec_start[i] + (self.length if k >= len(self.sections) else 0.0)
+                    s = self.sections[i]
+                    if start + s.length < at or abs(s.turn) < 20:
+                        continue
+                    if start > at + 150:
+                        break
+                    turn = s.turn
+                    break
+                ok = turn * want >= 0.4 * size
                 rows.append((sign, lo, hi, turn, "matches" if ok else "differs"))
         return rows
 
@@ -896,7 +911,9 @@ class Level:
         signs_obj = obj("Signs", components=[rect([1, 1], [-24, -24], [210, 76], pivot=[1, 1])], children=signs)
         guider = panel("TurnGuider", [1, 0.5], [-40, 60], [150, 150], [1, 1, 1, 0.95], active=False, pivot=[1, 0.5],
                        sprite="sprites/turn_right90.png")
-        speedo = obj("Speedo", components=[rect([0.5, 0], [0, 16], [260, 150], pivot=[0.5, 0])], children=[
+        speedo = obj("Speedo", components=[rect([0.5, 0], [0, 16], [260, 150], pivot=[0.5, 0]),
+                                           comp("SpeedReadout", {"bike": "Player", "text": "Canvas/HUD/Speedo/Speed"})],
+                     children=[
             panel("Dial", [0.5, 0], [0, 0], [240, 140], dark, pivot=[0.5, 0], sprite="shape:rounded"),
             panel("Needle", [0.5, 0], [0, 78], [6, 52], [1, 0.35, 0.1, 1], pivot=[0.5, 0]),
             label("Speed", "0", 34, anchor=(0.5, 0), pos=(0, 32), box=(120, 44), color=white),
@@ -1140,7 +1157,7 @@ def readme_table(levels):
     for lv in levels:
         lines.append("### %s (%s): %d waypoints, %.0f m a lap" % (lv.name, lv.title, len(lv.wps), lv.length))
         lines.append("")
-        lines.append("| sign | waypoints | the road's turn in the 120 m after | |")
+        lines.append("| sign | waypoints | the next bend (within 150 m) | |")
         lines.append("|---|---|---|---|")
         for sign, lo, hi, turn, verdict in lv.sign_table():
             t = "-" if turn is None else ("%+.0f deg" % turn)

@@ -4,6 +4,7 @@
 #include "race/RaceObstacle.h"
 #include "race/RaceTimeline.h"
 #include "race/RaceTrigger.h"
+#include "race/SpeedReadout.h"
 
 void registerRaceGlueTypes(engine::Registry& reg) {
     reg.add<RaceTrigger>("RaceTrigger")
@@ -16,4 +17,5 @@ void registerRaceGlueTypes(engine::Registry& reg) {
         .field("slowDown", &RaceObstacle::slowDown)
         .field("reviveAfter", &RaceObstacle::reviveAfter)
         .field("waypoints", &RaceObstacle::waypoints);
+    reg.add<SpeedReadout>("SpeedReadout").field("bike", &SpeedReadout::bike).field("text", &SpeedReadout::text);
 }
