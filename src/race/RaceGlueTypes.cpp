@@ -5,6 +5,7 @@
 #include "race/RaceTimeline.h"
 #include "race/RaceTrigger.h"
 #include "race/SpeedReadout.h"
+#include "ui/Text.h"
 
 void registerRaceGlueTypes(engine::Registry& reg) {
     reg.add<RaceTrigger>("RaceTrigger")
