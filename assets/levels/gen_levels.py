@@ -386,6 +386,7 @@ class Level:
         self.props = []
         self.hazards = []   # (section index, fraction, side, offset)
         self.bridge_deck = None  # section index of a deck that stands on pillars
+        self.hills = []     # (x, z, radius x, height, radius z) grassy mounds off the road
 
     def build(self):
         close_loop(self.sections)
@@ -410,6 +411,7 @@ class Level:
             if gap > 34:
                 problems.append("%s: waypoints %d and %d %.1f m apart" % (self.name, k, k + 1, gap))
         problems += self.clearance_problems()
+        problems += self.hill_problems()
         line = {"path": self.path, "index": 0}
         for lateral in (0.0, -self.width * 0.3, self.width * 0.3):
             problems += ride_check(self.name, self.wps, line, lateral=lateral)
@@ -598,6 +600,7 @@ class Level:
                               tag="stones", shadows=False))
         kids += self.rail_objects()
         kids += self.hazard_objects()
+        kids += self.hill_objects()
         return obj("Track", children=kids)
 
     def rail_objects(self):
@@ -728,6 +731,27 @@ class Level:
         return obj("Look", components=[comp("ThemeDresser", {"theme": self.theme})], children=kids)
 
     def keep_clear(self):
+        return [(x, z, max(rx, rz)) for x, z, rx, _, rz in self.hills]
+
+    def hill_objects(self):
+        th = THEMES[self.theme]
+        out = []
+        for k, (x, z, rx, hgt, rz) in enumerate(self.hills):
+            shape = {"shape": "ellipsoid", "radii": [rx, hgt, rz], "segments": 28}
+            out.append(obj("Hill_%d" % k, tag="grass", position=[x, -hgt * 0.15, z], components=[
+                comp("MeshRenderer", {"mesh": shape, "material": mat(th["ground"], th["groundTexture"], [0.08, 0.08]),
+                                      "castShadows": False}),
+                comp("MeshCollider", {"mesh": shape, "mergeStatic": True})]))
+        return out
+
+    def hill_problems(self):
+        for x, z, rx, _, rz in self.hills:
+            for p, _, _, d in self.path[::4]:
+                # Distance outside the ellipse, roughly: scale to a unit circle.
+                u, v = (p[0] - x) / rx, (p[2] - z) / rz
+                r = math.hypot(u, v)
+                if r < 1.0 + (self.width * 0.5 + 12.0) / min(rx, rz):
+                    return ["%s: a hill at (%.0f, %.0f) comes within reach of the road %.0f m along" % (self.name, x, z, d)]
         return []
 
     def ground(self):
@@ -799,7 +823,7 @@ class Level:
         f = fwd(h)
         # The bike waits 10 m before the line.
         x, z = p[0] - f[0] * 10, p[2] - f[1] * 10
-        y = p[1] + ROAD_TOP + 1.0
+        y = p[1] + ROAD_TOP + 0.05  # the bike's origin is at its wheels' feet
         tracker = self.stub("distance_between_player_position_and_waypoints", {
             "waypoint_parent": "Waypoints",
             "wrong_way": "Canvas/HUD/WrongWay",
@@ -821,17 +845,17 @@ class Level:
             "speed": "Canvas/HUD/Speedo/Speed",
             "platform_is_desktop": True,
         })
-        name_tag = obj("Canvas", position=[0, 2.6, 0], children=[
+        name_tag = obj("Canvas", position=[0, 2.25, 0], children=[
             obj("NameTag", components=[c for c in [self.stub("showHeadInfo", {
                 "myCanvas": "Player/Canvas", "myName": "Player/Canvas/NameTag/Name",
                 "myPos": "Player/Canvas/NameTag/Pos", "myflag": "Player/Canvas/NameTag/Flag"})] if c],
                 children=[
                     obj("Plate", components=[comp("MeshRenderer", {
-                        "mesh": {"shape": "roundedBox", "size": [1.7, 0.5, 0.06], "radius": 0.03},
-                        "material": mat("#1a2a44", emission=0.35), "castShadows": False})]),
-                    obj("Stripe", position=[-0.62, 0, 0.04], components=[comp("MeshRenderer", {
-                        "mesh": {"shape": "box", "size": [0.3, 0.36, 0.02]},
-                        "material": mat("#ffcc00", emission=0.6), "castShadows": False})]),
+                        "mesh": {"shape": "roundedBox", "size": [1.1, 0.32, 0.05], "radius": 0.02},
+                        "material": mat("#f0f4ff", emission=0.5), "castShadows": False})]),
+                    obj("Stripe", position=[-0.4, 0, 0.035], components=[comp("MeshRenderer", {
+                        "mesh": {"shape": "box", "size": [0.2, 0.22, 0.02]},
+                        "material": mat("#2060e0", emission=0.6), "castShadows": False})]),
                     obj("Name", components=[comp("Text", {"text": "Player", "fontSize": 24})]),
                     obj("Pos", components=[comp("Text", {"text": "1", "fontSize": 24})]),
                     obj("Flag", components=[comp("Image", {"color": [1, 1, 1, 1]})]),
@@ -872,8 +896,9 @@ class Level:
                      rotation=[10, h, 0], components=[
                          comp("Camera", {"fieldOfView": 60, "farClip": 900}),
                          comp("PostProcessing", {"vignette": 0.4}),
-                         comp("FollowCamera", {"target": "Player", "offset": [0, 2.6, -6.5], "positionDamping": 8,
-                                               "lookOffset": [0, 1.1, 0], "topFovSpeed": 60}),
+                         comp("FollowCamera", {"target": "Player", "offset": [0, 2.4, -5.6], "positionDamping": 18,
+                                               "rotationDamping": 12, "lookOffset": [0, 1.1, 0],
+                                               "topFovSpeed": 90}),
                      ])
         switch = obj("CamSwitch", components=[c for c in [
             self.stub("startCamSetting", {"cam0": "Cam0", "cam1": "Cam1", "cam2": "Cam2", "cam3": "Cam3",
@@ -1067,6 +1092,7 @@ def level_3():
     lv.stones = [(2, -1, 0.1, 0.9, 12), (8, -1, 0.1, 0.9, 12), (10, -1, 0.2, 0.8, 10), (11, 1, 0.2, 0.8, 10),
                  (13, -1, 0.1, 0.9, 12), (6, 1, 0.2, 0.8, 8)]
     lv.hazards = [(1, 0.5, 1, 16), (7, 0.5, -1, 17), (9, 0.5, 1, 16), (12, 0.6, -1, 16)]
+    lv.hills = [(-180, 160, 95, 36, 85), (-450, -110, 75, 28, 65)]
     lv.boost = (1, 0.4)
     return lv
 

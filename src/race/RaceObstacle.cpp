@@ -50,7 +50,8 @@ engine::Routine RaceObstacle::revive(engine::Ref<player_movement> bike) {
             anim->Stop("death");
             anim->CrossFade("slow_run", 0.2f);
         }
-    // Back to riding: the rail state is the one way out of a crash.
+    // Back to riding from a standstill (the rail state is the one way out of a crash).
+    pm->current_speed = 0.f;
     pm->colliding_with_safety_guard();
     pm->no_more_colliding_with_safety_guard();
 }

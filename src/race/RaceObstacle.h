@@ -4,8 +4,8 @@
 // either_death_or_decrease_speed) dies: the bike's death_happned, and the
 // rider's "death" clip is started. A slower rider loses `slowDown` of speed.
 // A crashed rider is put back `reviveAfter` seconds later (scaled time), at
-// the waypoint of `waypoints` nearest to the crash, facing along the route;
-// 0 or less leaves them where they fell.
+// the waypoint of `waypoints` nearest to the crash, facing along the route,
+// standing; 0 or less leaves them where they fell.
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"

@@ -48,6 +48,7 @@ struct Glue {
         auto* rb = rider->AddComponent<physics::Rigidbody>();
         rb->useGravity = false;
         pm = rider->AddComponent<player_movement>();
+        pm->break_power = 50.f;
         h.frames(1);
     }
     // A rail's contact strip along z from z0 to z1, at x.
@@ -160,11 +161,11 @@ TEST(RaceObstacle, ASlowKnockSlowsTheBikeAFastOneCrashesItAndTheRiderComesBackOn
     EXPECT_EQ(boulder->crashes(), 1);
     g.h.seconds(1.5f);
     EXPECT_EQ(g.pm->current_state, State::death);
-    g.h.seconds(1.f);
-    EXPECT_EQ(g.pm->current_state, State::alive);
-    // At the nearest waypoint, facing along the route.
+    ASSERT_TRUE(g.h.runUntil([&] { return g.pm->current_state == State::alive; }, 1.f));
+    // At the nearest waypoint, facing along the route, standing.
     EXPECT_NEAR(g.rider->transform().position().x, 50.f, 0.5f);
     EXPECT_NEAR(g.rider->transform().forward().x, 1.f, 1e-3f);
+    EXPECT_EQ(g.pm->current_speed, 0.f);
 }
 
 }  // namespace
