@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "PlatformTypes.h"
+#include "course/CourseBuilder.h"
 #include "engine/Assets.h"
 #include "engine/World.h"
 #include "testing/Harness.h"
@@ -98,5 +99,25 @@ void BM_LoadSceneFile(benchmark::State& state) {
 // Each iteration also removes the previous copy of the scene, as a reload does.
 BENCHMARK(BM_LoadSceneFile)->Args({2000, 1})->Iterations(kColdCopies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSceneFile)->Args({2000, 0})->Unit(benchmark::kMillisecond);
+
+// Building one career course from its file (already read and kept by the
+// asset cache): its pieces, colliders, arrow strips and theme dressing, then
+// removing it again. Arg: the course number from 0 (those whose pieces carry
+// no game components, as this bench registers only the engine's). The budget for a course
+// load is 50 ms.
+void BM_BuildCareerCourse(benchmark::State& state) {
+    engine::testing::Harness h;
+    const std::string file = "courses/course" + std::to_string(state.range(0) + 1) + ".json";
+    for (auto _ : state) {
+        std::string err;
+        engine::GameObject* root = course::BuildCourse(h.world(), file, nullptr, err);
+        if (!root) {
+            state.SkipWithError(err.c_str());
+            break;
+        }
+        h.world().DestroyImmediate(root);
+    }
+}
+BENCHMARK(BM_BuildCareerCourse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,9 @@
 //   windows     8 x 8 windows of a tower's face, some lit (night city)
 //   windows_day 8 x 8 windows of a tower's face by day
 //   crowd       people on a stand
+//   chevrons    bright chevrons pointing up the image (towards v 0) on a dark
+//               band with light edges, one per tile: the arrow strips on ramps
+//               and speed zones (u 0..1 across the strip)
 //   sky_night, sky_dusk, sky_overcast  panoramas (equirectangular, zenith on
 //               the top row)
 // Noise is seeded by name, so the output is the same on every build.
@@ -236,6 +239,18 @@ std::vector<Tex> textures() {
                      if (hx * hx + hy * hy < 0.05f) return skin;
                      if (std::fabs(fx) < 0.06f && y > 0.55f && y < 0.62f + bob) return skin * 0.9f;
                      return Rgb{0.12f, 0.12f, 0.14f};
+                 }});
+    t.push_back({"chevrons", 128, 128, [](float u, float v) {
+                     const float g = fbm(u, v, 16, 3, 151);
+                     Rgb c = Rgb{0.07f, 0.07f, 0.08f} * (0.8f + 0.4f * g);
+                     const float ax = std::fabs(u - 0.5f);  // 0 on the centre line, 0.5 at the edges
+                     // Arms trail down the image from the point at the top.
+                     const float f = v + ax * 0.9f - std::floor(v + ax * 0.9f);
+                     const float arm = smooth(0.08f, 0.11f, f) * (1.f - smooth(0.42f, 0.45f, f)) *
+                                       (1.f - smooth(0.4f, 0.42f, ax));
+                     c = mix(c, Rgb{1.f, 0.72f, 0.1f} * (0.9f + 0.15f * g), arm);
+                     const float edge = smooth(0.44f, 0.455f, ax) * (1.f - smooth(0.485f, 0.5f, ax));
+                     return mix(c, Rgb{0.92f, 0.92f, 0.9f}, edge);
                  }});
     // Panoramas: u around (0..1), v from the zenith (0) to the nadir (1).
     auto stars = [](float u, float v, uint32_t seed) {

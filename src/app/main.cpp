@@ -7,6 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/DataDir.h"
+#include "engine/Assets.h"
 #include "engine/World.h"
 #include "foundation/GameTypes.h"
 #include "foundation/PrefKeys.h"
@@ -14,6 +15,7 @@
 #include "gameplay/Autopilot.h"
 #include "gameplay/CareerPilot.h"
 #include "gameplay/PilotRun.h"
+#include "gameplay/ReplayWatch.h"
 #include "gameplay/RideLists.h"
 #include "gameplay/RidePanelShow.h"
 #include "services/AdCardShow.h"
@@ -45,6 +47,7 @@ struct Options {
     int height = 720;
     std::string ridePanel;
     std::string adCard;
+    std::string replay;
 };
 
 // "1280x720" -> 1280, 720; false for anything else or a side outside 64..16384.
@@ -185,6 +188,11 @@ static int runMain(int argc, char** argv) {
             [](std::string& v) -> std::string { return AdCardShow::known(v) ? std::string() : "unknown ad card " + v; },
             "KIND"));
 
+    app.add_option("--replay", o.replay,
+                   "a recorded ride (.sbr): with --headless re-simulate it and check its result (exit 1 when it "
+                   "differs, 2 when refused); in a window watch it (P pauses, Tab changes the speed)")
+        ->excludes(autoOpt);
+
     // The words after the command are taken as typed ("-5", "[1,2,3]", a JSON
     // record are values); see prefs::parsePrefsWords.
     auto* prefsCmd = app.add_subcommand(
@@ -239,6 +247,39 @@ static int runMain(int argc, char** argv) {
     if (!o.screenshot.empty() && o.frames < 1) {
         std::cerr << "--screenshot needs --frames N (N >= 1)\n";
         return 2;
+    }
+    if (!o.replay.empty()) {
+#if STUNTBIKE_HAS_DESKTOP
+        if (!o.headless) {
+            // Watched in a throw-away data folder: the replayed ride pays out and unlocks as any ride.
+            std::string why;
+            auto tape = replay::readFile(o.replay, why);
+            if (tape) why = ReplayPlayer::whyRefused(tape->header, engine::Assets(o.assetsDir.empty() ? STUNTBIKE_ASSETS_DIR : o.assetsDir));
+            if (!why.empty()) {
+                std::cout << "replay refused: " << o.replay << ": " << why << "\n";
+                return 2;
+            }
+            ReplayDataFolder data;
+            desktop::DesktopOptions d = desktopOptions(o, data.path);
+            d.scene = "GamePlay";
+            d.uiInput = false;
+            auto watch = std::make_shared<std::unique_ptr<ReplayWatch>>();
+            d.setUp = [&](engine::World& w) {
+                registerGameTypes(w.registry());
+                *watch = std::make_unique<ReplayWatch>(w, std::move(*tape), std::cout);
+                std::string refused;
+                if (!(*watch)->prepare(refused)) std::cout << "replay refused: " << refused << "\n";
+            };
+            d.advance = [watch](engine::World&, float delta) { (*watch)->advance(delta); };
+            if (auto code = desktop::runDesktop(d)) return *code != 0 ? *code : (*watch)->exitCode();
+            spdlog::info("no display: the replay is checked headless");
+        }
+#endif
+        ReplayRun run;
+        run.file = o.replay;
+        run.assetsDir = o.assetsDir;
+        run.seed = o.seed;
+        return runReplay(run, std::cout);
     }
 #if STUNTBIKE_HAS_DESKTOP
     if (o.autopilot && o.career > 0 && !o.headless) {

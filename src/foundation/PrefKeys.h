@@ -61,6 +61,9 @@ inline constexpr std::string_view CrossProm = "CrossProm";              // + app
 inline constexpr std::string_view CrossPromLastUpdate = "CrossPromLastUpdate";              // string
 inline constexpr std::string_view CrossPromLastUpdateStatus = "CrossPromLastUpdateStatus";  // int, 0
 
+// ---- developer settings (set with "stuntbike prefs set KEY int 1") ----
+inline constexpr std::string_view DevShowFps = "devShowFps";  // int, 0 (1 shows the frame rate)
+
 // ---- knockout reset ----
 inline constexpr std::string_view IsKnockOut = "isKnockOut";  // string ("reset"/"continue")
 inline constexpr std::string_view KnockOutNo = "knockOutNo";  // int
@@ -69,6 +72,15 @@ inline constexpr std::string_view KnockOutNo = "knockOutNo";  // int
 inline constexpr std::array<std::string_view, 13> KnockoutOpponents = {
     "Orlen",   "Tavo",   "Ketzu",  "Marvane", "Dolric", "Fennick", "Quillaro",
     "Rho-tan", "Pellam", "Kazuro", "Ivrel",   "Bercan", "Teodrin"};
+
+// ---- the desktop's key bindings (src/menus/ControlBindings.h) ----
+// Not part of the table above and never one of its keys: all start with
+// "bind.", which no key above does. One string per slot of the binding table,
+// absent while the slot has its default:
+//   "bind.key.<action>", "bind.key2.<action>"  a key name ("W", "Up", "Left Shift"), or "none"
+//   "bind.pad.<action>", "bind.pad2.<action>"  a button name ("a", "dpup"), or "none"
+// <action>: throttle, brake, left, right, handbrake, nitro, pause, back, camera.
+// isTableKey is false for all of them.
 
 // ---- values stored under the keys above ----
 namespace mode {  // ModeSel, and the suffix of the per-mode keys
@@ -113,7 +125,7 @@ inline constexpr std::array FixedKeys = {
     FromMainMenu, TotalCash, Stars, ShowTutorial, BikeControl, GameMusic, GameSounds, Once, PPStr,
     BikeCostume, BikerCostume, PlayerBike, playerbike, Login, PicPath, PlayerName, TempPlayerName,
     PlayerAge, CountryName, TotalTimePlayed, DailyRewardCounter, DailyRewardTime, HasReviewed,
-    CrossPromLastUpdate, CrossPromLastUpdateStatus, IsKnockOut, KnockOutNo,
+    CrossPromLastUpdate, CrossPromLastUpdateStatus, IsKnockOut, KnockOutNo, DevShowFps,
     // The per-mode keys while no mode is chosen.
     Laps, Opponents, Tracks,
     // CrossProm followed by an empty version text.

@@ -19,6 +19,7 @@
 #include "services/AdManager.h"
 #include "gameplay/BikeLink.h"
 #include "services/CrossPromController.h"
+#include "gameplay/ReplayRecorder.h"
 #include "gameplay/SaveManager.h"
 #include "gameplay/Spawner.h"
 #include "prefs/PrefsStore.h"
@@ -144,14 +145,17 @@ void GameManager::followBike() {
 }
 
 void GameManager::Update() {
+    ReplayRecorder::beforeRunTimer();
     if (IsRewardedVideo) {
         if (VideoStr == "life") AfterVideoComplete();
         else if (VideoStr == "diamond") RewardDiamondAfterVideo();
         IsRewardedVideo = false;
     }
     CalculateHiddenTime();
+    ReplayRecorder::afterRunTimer();
     catchLostBike();
-    desktopKeys();
+    // A replayed ride takes its actions from the replay, not from the keys.
+    if (!ReplayRecorder::playing()) desktopKeys();
 }
 
 void GameManager::desktopKeys() {
@@ -255,6 +259,7 @@ void GameManager::OnButtonLetsPlay() {
     show(GamePlayPanel, true);
     IsLevelStart = true;
     ButtonSound();
+    ReplayRecorder::note(replay::Event::Start);
 }
 
 void GameManager::ShowStartPostionIndicator() {
@@ -286,6 +291,7 @@ engine::Routine GameManager::HideSavePositionPopUpRoutine() {
 void GameManager::OnButtonPause() {
     _ShowInterStitial();
     _ShowBanner();
+    ReplayRecorder::note(replay::Event::Pause);
     IsGamePause = true;
     show(PausePanel, true);
     show(GamePlayPanel, false);
@@ -295,6 +301,7 @@ void GameManager::OnButtonPause() {
 
 void GameManager::OnButtonResume() {
     _HideBanner();
+    ReplayRecorder::note(replay::Event::Resume);
     IsGamePause = false;
     show(PausePanel, false);
     show(GamePlayPanel, true);
@@ -334,6 +341,7 @@ engine::Routine GameManager::LoadScene(std::string str) {
 }
 
 void GameManager::OnButtonRestart() {
+    ReplayRecorder::note(replay::Event::Restart);
     SaveGamePlayedTime();
     show(LoadingPanel, true);
     engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name);

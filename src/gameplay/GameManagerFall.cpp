@@ -10,6 +10,7 @@
 #include "gameplay/BikeLink.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/NumberFormat.h"
+#include "gameplay/ReplayRecorder.h"
 #include "prefs/PrefsStore.h"
 #include "gameplay/SceneAccess.h"
 
@@ -120,6 +121,7 @@ void GameManager::RewardCountinue() {
 }
 
 void GameManager::AfterVideoComplete() {
+    ReplayRecorder::note(replay::Event::Revive);
     StopCoroutine("OnVideoNotWatched");
     IsRevival = false;
     show(RevivalPanel, false);

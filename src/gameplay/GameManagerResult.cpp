@@ -10,6 +10,7 @@
 #include "services/AdManager.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/NumberFormat.h"
+#include "gameplay/ReplayRecorder.h"
 #include "gameplay/SaveManager.h"
 #include "gameplay/Scoring.h"
 #include "prefs/PrefsStore.h"
@@ -50,6 +51,7 @@ engine::Routine GameManager::SkipFireWorks() {
 }
 
 void GameManager::OnButtonSkipFireWorks() {
+    ReplayRecorder::note(replay::Event::SkipFireworks);
     StopCoroutine("SkipFireWorks");
     endFireworks();
     ButtonSound();
@@ -105,6 +107,7 @@ void GameManager::CalcuLateScore() {
     put(TotalBonusText, TotalBonus);
     put(DiamondText, store().GetInt(keys::TotalCash));
     put(StarsText, store().GetInt(keys::Stars));
+    ReplayRecorder::rideOver();
 }
 
 void GameManager::leaveToMenuAfterResult() {

@@ -5,6 +5,7 @@
 #include "gameplay/FireworksShow.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/KeyHints.h"
+#include "gameplay/ReplayRecorder.h"
 #include "gameplay/ResultSequence.h"
 #include "gameplay/RideEffects.h"
 #include "gameplay/SaveManager.h"
@@ -169,6 +170,7 @@ void registerGameplayTypes(engine::Registry& reg) {
         .field("sparkRate", &R::sparkRate)
         .field("trailOffset", &R::trailOffset)
         .op("findRails", &R::findRails);
+    reg.add<ReplayRecorder>("ReplayRecorder").field("poseEvery", &ReplayRecorder::poseEvery);
     using F = FireworksShow;
     reg.add<F>("FireworksShow")
         .field("Bursts", &F::Bursts)

@@ -228,9 +228,14 @@ void RideEffects::rails(VehicleController& v, const glm::mat4& drawn, float dt) 
     sparks->EmitAt(count, b);
 }
 
-void RideEffects::trail(const Vec3& pos, const Quat& rot, float speed) {
+bool RideEffects::nitroHeld() const {
+    if (replayNitro >= 0) return replayNitro != 0;
     const ui::Button* nos = NitroButton.get();
-    nitro_ = nos && nos->pressed() && nos->isActiveAndEnabled();
+    return nos && nos->pressed() && nos->isActiveAndEnabled();
+}
+
+void RideEffects::trail(const Vec3& pos, const Quat& rot, float speed) {
+    nitro_ = nitroHeld();
     render::ParticleSystem* t = Trail.get();
     if (!t) return;
     t->transform().setPosition(pos + rot * trailOffset);

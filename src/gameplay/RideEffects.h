@@ -55,6 +55,10 @@ public:
 
     // Looks for the course's rails again (a course built after start).
     void findRails();
+    // The nitro control held now; a replay's nitro (0 or 1) stands in for
+    // it while replayNitro is not negative.
+    bool nitroHeld() const;
+    int replayNitro = -1;
     // What the last frame saw.
     bool nitroOn() const { return nitro_; }
     bool scraping() const { return scraping_; }

@@ -1,6 +1,7 @@
 #include "menus/MenusTypes.h"
 
 #include "engine/Registry.h"
+#include "menus/ControlsPanel.h"
 #include "menus/LevelSelectPanel.h"
 #include "menus/LodTrackSel.h"
 #include "menus/MainMenu.h"
@@ -236,5 +237,17 @@ void registerMenusTypes(engine::Registry& reg) {
     reg.add<askPanel>("askPanel")
         .op("continueBtnFtn", &askPanel::continueBtnFtn)
         .op("restartBtnFtn", &askPanel::restartBtnFtn);
+    {
+        using C = ControlsPanel;
+        reg.add<C>("ControlsPanel")
+            .field("panel", &C::panel)
+            .field("status", &C::status)
+            .field("settingsPanel", &C::settingsPanel)
+            .field("listenSeconds", &C::listenSeconds)
+            .op("open", &C::open)
+            .op("close", &C::close)
+            .op("reset", &C::reset)
+            .op("selectSlot", &C::selectSlot);
+    }
     (void)reg;
 }

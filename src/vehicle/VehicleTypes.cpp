@@ -1,9 +1,11 @@
 #include "vehicle/VehicleTypes.h"
 
 #include "engine/Registry.h"
+#include "vehicle/ArcadeKeys.h"
 #include "vehicle/BikeSounds.h"
 #include "vehicle/TrackZones.h"
 #include "vehicle/player_movement.h"
+#include "vehicle/regular_raycast.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "vehicle_kit/VehicleController.h"
@@ -95,5 +97,22 @@ void registerVehicleTypes(engine::Registry& reg) {
         .op("no_more_colliding_with_safety_guard", &PM::no_more_colliding_with_safety_guard)
         .op("death_happned", &PM::death_happned)
         .op("race_complete", &PM::race_complete)
-        .op("set_speed_as_being_hit_by_opponent", &PM::set_speed_as_being_hit_by_opponent);
+        .op("set_speed_as_being_hit_by_opponent", &PM::set_speed_as_being_hit_by_opponent)
+        .op("apply_friction_function", &PM::apply_friction_function)
+        .op("collision_decrease_speed", &PM::collision_decrease_speed)
+        // Delayed calls of the controller itself.
+        .op("backCamSwitch", &PM::backCamSwitch)
+        .op("invoked_in_boosted", &PM::invoked_in_boosted)
+        .op("running", &PM::running);
+    reg.add<regular_raycast>("regular_raycast")
+        .field("cam_handler", &regular_raycast::cam_handler)
+        .field("grass_particle", &regular_raycast::grass_particle)
+        .field("stone_particles", &regular_raycast::stone_particles);
+    reg.add<ArcadeKeys>("ArcadeKeys")
+        .field("bike", &ArcadeKeys::bike)
+        .field("throttleAxis", &ArcadeKeys::throttleAxis)
+        .field("brakeAxis", &ArcadeKeys::brakeAxis)
+        .field("skidAxis", &ArcadeKeys::skidAxis)
+        .field("pressAt", &ArcadeKeys::pressAt)
+        .field("releaseAt", &ArcadeKeys::releaseAt);
 }

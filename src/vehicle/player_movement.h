@@ -3,13 +3,24 @@
 // carries one signed speed along its forward axis and is moved each frame by
 // its capsule character mover. Steering turns the object's yaw and leans the
 // separate visual model; rider clips follow the speed.
+#include <string_view>
+
 #include "engine/Component.h"
 #include "engine/Object.h"
 
+namespace engine {
+class Registry;
+}
 namespace ui {
 class Text;
 class Image;
 }  // namespace ui
+namespace anim {
+class Animation;
+}
+namespace physics {
+class CharacterController;
+}
 
 class player_movement : public engine::Component {
 public:
@@ -76,4 +87,46 @@ public:
     void collision_decrease_speed();
 
     static float MapInterval(float val, float srcMin, float srcMax, float dstMin, float dstMax);
+
+    // How far the brake lets the bike roll backwards, and how fast it gets there.
+    static constexpr float kReverseLimit = -1.5f;
+    static constexpr float kReverseCreep = 0.3f;
+
+private:
+    friend void registerVehicleTypes(engine::Registry& reg);
+
+    // One frame's pieces, in the order Update runs them.
+    void speedometer();
+    void alive_speed_step();
+    void speed_bands();
+    void steering();
+    void boost_and_standing();
+    void riding_clip_recovery();
+
+    // Speed steps (each ends with adopt_speed).
+    void adopt_speed();
+    void break_function();
+    void skid_break_function();
+    void speed_manager_function();
+    void apply_break_after_death();
+    void race_complete_func();
+    void straighten_bike();
+
+    // Rider clips.
+    void enter_in_boosted_state();
+    void exit_from_boosted_state();
+    void invoked_in_boosted();
+    void running();
+    void standing();
+    void backCamSwitch() {}
+
+    anim::Animation* rider();
+    bool playing(std::string_view clip);
+    void cross_fade(std::string_view clip, float seconds);
+    void play(std::string_view clip);
+    float clip_length(std::string_view clip);
+    static void show(const engine::Ref<engine::GameObject>& go, bool on);
+
+    float dt_ = 0.f;
+    engine::Ref<physics::CharacterController> mover_;
 };

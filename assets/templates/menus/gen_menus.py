@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the menu panel templates of this folder (track panel, career pane,
-season list, ask panel, loading card) and the mode selection scene
+season list, ask panel, loading card, controls panel) and the mode selection scene
 ../../scenes/Selection.json. Run from this folder after changing a layout;
 the JSON files are what the game loads.
 
@@ -272,6 +272,43 @@ def loading_card():
     ])
 
 
+# ---------------------------------------------------------------- controls panel
+CONTROL_ACTIONS = [("throttle", "THROTTLE"), ("brake", "BRAKE"), ("left", "STEER LEFT"), ("right", "STEER RIGHT"),
+                   ("handbrake", "HANDBRAKE"), ("nitro", "NITRO"), ("pause", "PAUSE"), ("back", "BACK"),
+                   ("camera", "CAMERA")]
+
+
+def controls_panel():
+    """The root stays switched on with the menu (its ControlsPanel loads the
+    bindings when the menu wakes); "Panel" is the screen."""
+    cp = "ControlsPanel."
+    cols = [("Key1", -180, "KEY"), ("Key2", 30, "2ND KEY"), ("Pad1", 240, "GAMEPAD"), ("Pad2", 450, "2ND BUTTON")]
+    top, step, name_x = 150, 44, -440
+    header = obj("Header", [rect((0, top + 35), (1200, 30))], [
+        obj("Action", [rect((name_x, 0), (240, 30)), text("ACTION", 18, SOFT, "left")])] + [
+        obj(name, [rect((x, 0), (196, 30)), text(caption, 18, SOFT)]) for name, x, caption in cols])
+    rows = []
+    for i, (action, caption) in enumerate(CONTROL_ACTIONS):
+        y = top - i * step
+        rows.append(obj(action, [rect((0, y), (1200, step - 6))], [
+            obj("Name", [rect((name_x, 0), (240, 40)), text(caption, 22, WHITE, "left")])] + [
+            btn(name, (x, 0), (196, 40), "-", [{"call": cp + "selectSlot", "arg": f"{action}.{name.lower()}"}],
+                font=20) for name, x, _ in cols]))
+    screen = obj("Panel", [rect(stretch=True), image(BACKDROP, None)], [
+        title("CONTROLS"),
+        btn("Back", (-545, 245), (150, 56), "BACK", [cp + "close"], font=24),
+        obj("Frame", [rect((0, -14), (1180, 452)), image(PANEL, raycast=False)]),
+        header,
+        obj("Rows", [rect((0, 0), (1200, 10))], rows),
+        obj("Status", [rect((0, -266), (1100, 36)), text("", 22, GOLD)]),
+        btn("Reset", (0, -318), (300, 60), "RESET TO DEFAULTS", [cp + "reset"], color=ORANGE, font=22),
+    ], active=False)
+    return {"name": "ControlsPanel",
+            "components": [rect(stretch=True), {"type": "ControlsPanel", "fields": {
+                "panel": "Panel", "status": "Panel/Status", "settingsPanel": "Canvas/SettingPanel"}}],
+            "children": [screen]}
+
+
 # ---------------------------------------------------------------- mode selection scene
 def selection_scene():
     sc = "selController."
@@ -322,4 +359,5 @@ if __name__ == "__main__":
     write(os.path.join(HERE, "season_list.json"), season_list())
     write(os.path.join(HERE, "ask_panel.json"), ask_panel())
     write(os.path.join(HERE, "loading_card.json"), loading_card())
+    write(os.path.join(HERE, "controls_panel.json"), controls_panel())
     write(os.path.join(HERE, "..", "..", "scenes", "Selection.json"), selection_scene())

@@ -28,8 +28,8 @@ bool Animation::Play(std::string_view name) {
     return false;
 }
 
-bool Animation::CrossFade(std::string_view name, float fadeLength) {
-    if (player().crossFade(name, fadeLength)) return true;
+bool Animation::CrossFade(std::string_view name, float fadeLength, PlayMode mode) {
+    if (player().crossFade(name, fadeLength, mode == PlayMode::StopAll)) return true;
     spdlog::warn("{}: no animation clip '{}'", gameObject().path(), name);
     return false;
 }

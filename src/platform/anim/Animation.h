@@ -10,6 +10,9 @@
 
 namespace anim {
 
+// Which clips a cross-fade fades out: those on the faded-in clip's layer, or all.
+enum class PlayMode { StopSameLayer, StopAll };
+
 class Animation : public engine::Component {
 public:
     std::vector<AnimationClip> clips;
@@ -22,7 +25,7 @@ public:
 
     bool Play();  // the default clip
     bool Play(std::string_view name);
-    bool CrossFade(std::string_view name, float fadeLength = 0.3f);
+    bool CrossFade(std::string_view name, float fadeLength = 0.3f, PlayMode mode = PlayMode::StopSameLayer);
     void Stop();
     void Stop(std::string_view name);
     bool isPlaying() const { return player().isPlaying(); }

@@ -63,10 +63,8 @@ void applyProperty(engine::GameObject& root, const Curve& curve, float v) {
         tr.setLocalScale(setAxis(tr.localScale(), p[6]));
     } else if (p.size() == 10 && p.starts_with("position.")) {
         tr.setLocalPosition(setAxis(tr.localPosition(), p[9]));
-    } else if (p == "rotation.z") {
-        engine::Vec3 e = tr.localEulerAngles();
-        e.z = v;
-        tr.setLocalEulerAngles(e);
+    } else if (p.size() == 10 && p.starts_with("rotation.") && (p[9] == 'x' || p[9] == 'y' || p[9] == 'z')) {
+        tr.setLocalEulerAngles(setAxis(tr.localEulerAngles(), p[9]));
     } else if (p == "alpha") {
         if (auto* g = go->GetComponent<ui::CanvasGroup>()) g->alpha = v;
         else if (auto* img = go->GetComponent<ui::Image>()) img->color.a = v;
@@ -84,13 +82,39 @@ void applyProperty(engine::GameObject& root, const Curve& curve, float v) {
     }
 }
 
+bool readProperty(engine::GameObject& root, const Curve& curve, float& v) {
+    engine::GameObject* go = findTarget(root, curve.path);
+    if (!go) return false;
+    const engine::Transform& tr = go->transform();
+    const std::string& p = curve.property;
+    auto axis = [](const engine::Vec3& vec, char a) { return a == 'x' ? vec.x : a == 'y' ? vec.y : vec.z; };
+    if (p == "active") v = go->activeSelf() ? 1.f : 0.f;
+    else if (p == "scale") v = tr.localScale().x;
+    else if (p.size() == 7 && p.starts_with("scale.")) v = axis(tr.localScale(), p[6]);
+    else if (p.size() == 10 && p.starts_with("position.")) v = axis(tr.localPosition(), p[9]);
+    else if (p == "rotation.z") v = tr.localEulerAngles().z;
+    else if (p == "alpha") {
+        if (auto* g = go->GetComponent<ui::CanvasGroup>()) v = g->alpha;
+        else if (auto* img = go->GetComponent<ui::Image>()) v = img->color.a;
+        else if (auto* txt = go->GetComponent<ui::Text>()) v = txt->color.a;
+        else return false;
+    } else if (p == "anchoredPosition.x" || p == "anchoredPosition.y") {
+        auto* rt = go->GetComponent<ui::RectTransform>();
+        if (!rt) return false;
+        v = p.back() == 'x' ? rt->anchoredPosition.x : rt->anchoredPosition.y;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace anim
 
 void engine::FieldCodec<anim::AnimationClip>::read(const nlohmann::json& j,
                                                     anim::AnimationClip& out, LoadContext& ctx) {
     if (!j.is_object()) ctx.fail("expected a clip object");
     for (auto& [k, v] : j.items())
-        if (k != "name" && k != "length" && k != "wrap" && k != "curves" && k != "events")
+        if (k != "name" && k != "length" && k != "wrap" && k != "layer" && k != "curves" && k != "events")
             ctx.fail("unknown clip key '" + k + "'");
     out = {};
     if (!j.contains("name")) ctx.fail("a clip needs a \"name\"");
@@ -106,6 +130,10 @@ void engine::FieldCodec<anim::AnimationClip>::read(const nlohmann::json& j,
     if (j.contains("wrap")) {
         JsonScope s(ctx, "wrap");
         FieldCodec<anim::WrapMode>::read(j["wrap"], out.wrap, ctx);
+    }
+    if (j.contains("layer")) {
+        JsonScope s(ctx, "layer");
+        FieldCodec<int>::read(j["layer"], out.layer, ctx);
     }
     if (j.contains("curves")) {
         JsonScope s(ctx, "curves");

@@ -21,6 +21,7 @@ void ClipPlayer::setClips(const std::vector<AnimationClip>* clips) {
         AnimationState s;
         s.clip = &c;
         s.wrapMode = c.wrap;
+        s.layer = c.layer;
         states_.push_back(s);
     }
 }
@@ -48,12 +49,17 @@ bool ClipPlayer::play(std::string_view name) {
     return true;
 }
 
-bool ClipPlayer::crossFade(std::string_view name, float fade) {
+bool ClipPlayer::crossFade(std::string_view name, float fade, bool allLayers) {
     AnimationState* s = state(name);
     if (!s) return false;
-    if (fade <= 0.f) return play(name);
+    if (fade <= 0.f) {
+        if (allLayers)
+            for (auto& o : states_)
+                if (&o != s) o.enabled = false;
+        return play(name);
+    }
     for (auto& o : states_)
-        if (&o != s && o.layer == s->layer && o.enabled) {
+        if (&o != s && (allLayers || o.layer == s->layer) && o.enabled) {
             o.fadeTarget = 0.f;
             o.fadeSpeed = 1.f / fade;
         }
@@ -91,7 +97,30 @@ bool ClipPlayer::isPlaying(std::string_view name) const {
 }
 
 void ClipPlayer::sample(engine::GameObject& root, AnimationState& s) {
-    for (const Curve& c : s.clip->curves) applyProperty(root, c, c.evaluate(s.time));
+    if (!s.additive) {
+        for (const Curve& c : s.clip->curves) applyProperty(root, c, c.evaluate(s.time));
+        return;
+    }
+    const size_t n = s.clip->curves.size();
+    if (s.addedOffset.size() != n) {
+        s.addedOffset.assign(n, 0.f);
+        s.addedResult.assign(n, std::nanf(""));
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Curve& c = s.clip->curves[i];
+        float now = 0.f;
+        if (!readProperty(root, c, now)) {
+            applyProperty(root, c, c.evaluate(s.time));  // logs what is missing
+            continue;
+        }
+        // Still what this state left: take its own offset off again.
+        const float base = now == s.addedResult[i] ? now - s.addedOffset[i] : now;
+        const float offset = (c.evaluate(s.time) - c.evaluate(0.f)) * s.weight;
+        applyProperty(root, c, base + offset);
+        s.addedOffset[i] = offset;
+        float back = 0.f;
+        s.addedResult[i] = readProperty(root, c, back) ? back : std::nanf("");
+    }
 }
 
 void ClipPlayer::advance(engine::GameObject& root, float dt) {
@@ -101,6 +130,7 @@ void ClipPlayer::advance(engine::GameObject& root, float dt) {
     for (auto& s : states_)
         if (s.enabled && s.clip) order.push_back(&s);
     std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) {
+        if (a->additive != b->additive) return b->additive;  // additive ones on top of the rest
         return a->layer != b->layer ? a->layer < b->layer : a->weight < b->weight;
     });
     for (AnimationState* s : order) {
@@ -114,7 +144,7 @@ void ClipPlayer::advance(engine::GameObject& root, float dt) {
             for (const auto& e : clip.events)
                 if ((e.time > a || (includeA && e.time == a)) && e.time <= b) due.push_back(e.call);
         };
-        if (clip.wrap == WrapMode::Loop && clip.length > 0.f && to >= clip.length) {
+        if (s->wrapMode == WrapMode::Loop && clip.length > 0.f && to >= clip.length) {
             collect(from, clip.length, fresh);
             to = std::fmod(to, clip.length);
             collect(-1.f, to, false);
@@ -130,7 +160,7 @@ void ClipPlayer::advance(engine::GameObject& root, float dt) {
         }
         sample(root, *s);
         if (s->weight <= 0.f && s->fadeTarget <= 0.f) s->enabled = false;
-        if (clip.wrap == WrapMode::Once && s->time >= clip.length) s->enabled = false;
+        if (s->wrapMode == WrapMode::Once && s->time >= clip.length) s->enabled = false;
     }
     // Called after the pass: an event may start or stop clips of this player.
     for (const auto& b : due) b.invoke();

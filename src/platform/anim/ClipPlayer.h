@@ -14,12 +14,19 @@ struct AnimationState {
     float speed = 1.f;
     float weight = 1.f;
     int layer = 0;
-    bool additive = false;  // blend mode; only recorded
-    WrapMode wrapMode = WrapMode::Once;
+    // Blend mode. An additive state adds how far each of its properties has
+    // moved from the clip's start, times its weight, onto the value the
+    // other states leave there (or the property's own value when nothing
+    // else writes it); it is applied after every blended state.
+    bool additive = false;
+    WrapMode wrapMode = WrapMode::Once;  // the clip's at first
     bool enabled = false;   // playing
     float fadeTarget = 1.f;
     float fadeSpeed = 0.f;  // weight per second while cross-fading
     bool fresh = false;     // started since the last advance: its events at 0 are due
+    // Additive states, per curve: the offset last added and the value read
+    // back after adding it (so an offset is not added on top of itself).
+    std::vector<float> addedOffset, addedResult;
 
     float length() const { return clip ? clip->length : 0.f; }
     float normalizedTime() const { return length() > 0.f ? time / length() : 0.f; }
@@ -40,8 +47,9 @@ public:
 
     // Starts a clip from its beginning and stops the others on its layer.
     bool play(std::string_view name);
-    // Starts a clip and fades the others on its layer out over `fade` seconds.
-    bool crossFade(std::string_view name, float fade);
+    // Starts a clip and fades the others on its layer (or on every layer)
+    // out over `fade` seconds.
+    bool crossFade(std::string_view name, float fade, bool allLayers = false);
     void stop();
     void stop(std::string_view name);
     bool isPlaying() const;

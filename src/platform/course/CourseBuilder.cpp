@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <spdlog/spdlog.h>
 
+#include "course/CourseDecals.h"
 #include "course/CourseMeshes.h"
 #include "course/ThemeDresser.h"
 #include "engine/Assets.h"
@@ -108,12 +109,6 @@ std::vector<bool> mergeablePieces(const CourseData& data) {
         out.push_back(p.active && p.tag.empty() && p.components.empty() && p.parent.empty() &&
                       !named.count(p.name));
     return out;
-}
-
-float profileAt(const std::string& p, float s) {
-    if (p == "convex") return 1.f - (1.f - s) * (1.f - s);
-    if (p == "smooth") return s * s * (3.f - 2.f * s);
-    return s * s;
 }
 
 // "file: /children/3/components/0/...: what" -> "file: piece 3 'Name': components/0/...: what"
@@ -224,7 +219,7 @@ engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const Cour
             case PieceKind::CurvedRamp: {
                 const std::string prof = p.profile;
                 mesh = slabMesh(p.width, p.length, p.height, p.thickness, p.segments,
-                                [prof](float s) { return profileAt(prof, s); });
+                                [prof](float s) { return rampProfile(prof, s); });
                 addMesh(go, mesh, p.material, merge);
                 break;
             }
@@ -264,6 +259,7 @@ engine::GameObject* BuildCourse(engine::World& world, std::shared_ptr<const Cour
             case PieceKind::Spawn: course->spawn = &go; break;
         }
         if (mesh && p.kind != PieceKind::BankedTurn) roadUvs(*mesh, pieceWidth(p));
+        addArrowDecal(world, go, p, data->file);
         if (mesh) {
             glm::mat4 m = glm::translate(glm::mat4(1.f), p.position) *
                           glm::mat4_cast(engine::quatFromEuler(p.rotation));

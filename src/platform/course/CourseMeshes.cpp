@@ -50,6 +50,12 @@ std::shared_ptr<render::Mesh> strip(const std::vector<Vec3>& left, const std::ve
 
 }  // namespace
 
+float rampProfile(const std::string& p, float s) {
+    if (p == "convex") return 1.f - (1.f - s) * (1.f - s);
+    if (p == "smooth") return s * s * (3.f - 2.f * s);
+    return s * s;
+}
+
 std::shared_ptr<render::Mesh> slabMesh(float width, float length, float rise, float thickness,
                                        int segments, const std::function<float(float)>& profile) {
     std::vector<Vec3> left, right;

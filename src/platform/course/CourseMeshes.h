@@ -3,10 +3,15 @@
 // road piece starts at the origin on its riding surface and runs along +Z.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "render/Mesh.h"
 
 namespace course {
+
+// A curved ramp's height profile at s in 0..1 (0 at the start, 1 at the top):
+// "concave" (steepening, the default), "convex" (flattening) or "smooth".
+float rampProfile(const std::string& name, float s);
 
 // A slab whose top follows height(s) * rise for s in 0..1 over `length`,
 // `thickness` deep: straight ramps (linear), curved ramps, descents (rise < 0).

@@ -23,7 +23,7 @@
 #include "desktop/UiRenderer.h"
 #include "engine/Assets.h"
 #include "engine/World.h"
-#include "input/InputMapper.h"
+#include "input/DeviceInput.h"
 #include "prefs/UnsavedNotice.h"
 #include "render/QualityLevels.h"
 #include "render/RenderSettings.h"
@@ -232,7 +232,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
     }
     spdlog::info("desktop: window, start scene and renderer ready {:.0f} ms after start", ms(Clock::now() - kProcessStart));
 
-    input::InputMapper mapper;
+    input::InputMapper& mapper = world.system<input::DeviceInput>().mapper();
     ui::UiPointer mouse;
     ui::UiFocus focus;  // keyboard and gamepad
     std::map<SDL_FingerID, ui::UiPointer> fingers;
@@ -304,7 +304,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
                 }
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
-                    if (ev.button.button == SDL_BUTTON_LEFT) {
+                    if (ev.button.button == SDL_BUTTON_LEFT && o.uiInput) {
                         const int h = windowSize().second;
                         const auto layout = layoutNow();
                         const float x = static_cast<float>(ev.button.x), y = static_cast<float>(h - ev.button.y);
@@ -319,7 +319,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
                 case SDL_MOUSEMOTION: {
                     auto [w, h] = windowSize();
                     mapper.mouseMoved(w > 0 ? static_cast<float>(ev.motion.x) / static_cast<float>(w) : 0.5f);
-                    if (mouse.pressed() || mouse.dragging())
+                    if (o.uiInput && (mouse.pressed() || mouse.dragging()))
                         mouse.move(layoutNow(), static_cast<float>(ev.motion.x), static_cast<float>(h - ev.motion.y));
                     break;
                 }
@@ -329,6 +329,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
                     auto [w, h] = windowSize();
                     const float x = ev.tfinger.x * static_cast<float>(w);
                     const float y = (1.f - ev.tfinger.y) * static_cast<float>(h);
+                    if (!o.uiInput) break;
                     const auto layout = layoutNow();
                     ui::UiPointer& p = fingers[ev.tfinger.fingerId];
                     if (ev.type == SDL_FINGERDOWN) p.down(layout, x, y);
@@ -381,14 +382,17 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
             quitSent = true;
             break;
         }
+        // Out of a ride the arrows and the d-pad move the menus' focus whatever the bindings.
+        mapper.setMenuKeys(!ui::rideTakesKeys(world));
         mapper.apply(world.input());
-        focus.update(world, layoutNow());
+        if (o.uiInput) focus.update(world, layoutNow());
 
         const auto now = Clock::now();
         const float delta = fixedStep ? 1.f / 60.f : static_cast<float>(std::chrono::duration<double>(now - last).count());
         last = now;
         if (o.beforeFrame && !o.beforeFrame(world)) world.platform().Quit();
-        world.step(delta);
+        if (o.advance) o.advance(world, delta);
+        else world.step(delta);
         ++frame;
         const auto tUpdate = Clock::now();
         sceneClock.afterUpdate(world, frameStart);

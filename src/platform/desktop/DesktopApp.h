@@ -50,6 +50,12 @@ struct DesktopOptions {
     // Called before every frame (a driver such as the autopilot); returning
     // false ends the run as a quit would.
     std::function<bool(engine::World&)> beforeFrame;
+    // Steps the World for one pass of the loop in place of World::step with
+    // the real time since the last pass (a replay runs its recorded frames).
+    std::function<void(engine::World&, float delta)> advance;
+    // False: the pointer, touches and the focus keys do not reach the UI (a
+    // scene that is only watched); the keys still reach the World's input.
+    bool uiInput = true;
 };
 
 // Runs the game in a window until it quits. Returns nothing when there is no

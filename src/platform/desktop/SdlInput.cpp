@@ -6,27 +6,31 @@ using input::DeviceKey;
 using input::PadButton;
 
 DeviceKey deviceKeyFor(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return static_cast<DeviceKey>(static_cast<int>(DeviceKey::A) + (sc - SDL_SCANCODE_A));
+    // SDL orders the top row 1..9 then 0.
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return static_cast<DeviceKey>(static_cast<int>(DeviceKey::Num1) + (sc - SDL_SCANCODE_1));
     switch (sc) {
+        case SDL_SCANCODE_0: return DeviceKey::Num0;
         case SDL_SCANCODE_UP: return DeviceKey::Up;
         case SDL_SCANCODE_DOWN: return DeviceKey::Down;
         case SDL_SCANCODE_LEFT: return DeviceKey::Left;
         case SDL_SCANCODE_RIGHT: return DeviceKey::Right;
-        case SDL_SCANCODE_W: return DeviceKey::W;
-        case SDL_SCANCODE_A: return DeviceKey::A;
-        case SDL_SCANCODE_S: return DeviceKey::S;
-        case SDL_SCANCODE_D: return DeviceKey::D;
         case SDL_SCANCODE_SPACE: return DeviceKey::Space;
         case SDL_SCANCODE_ESCAPE:
         case SDL_SCANCODE_AC_BACK: return DeviceKey::Escape;
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER: return DeviceKey::Return;
-        case SDL_SCANCODE_P: return DeviceKey::P;
-        case SDL_SCANCODE_M: return DeviceKey::M;
-        case SDL_SCANCODE_F11: return DeviceKey::F11;
-        case SDL_SCANCODE_LSHIFT:
-        case SDL_SCANCODE_RSHIFT: return DeviceKey::LeftShift;
         case SDL_SCANCODE_TAB: return DeviceKey::Tab;
-        case SDL_SCANCODE_T: return DeviceKey::T;
+        case SDL_SCANCODE_BACKSPACE: return DeviceKey::Backspace;
+        case SDL_SCANCODE_LSHIFT: return DeviceKey::LeftShift;
+        case SDL_SCANCODE_RSHIFT: return DeviceKey::RightShift;
+        case SDL_SCANCODE_LCTRL: return DeviceKey::LeftCtrl;
+        case SDL_SCANCODE_RCTRL: return DeviceKey::RightCtrl;
+        case SDL_SCANCODE_LALT: return DeviceKey::LeftAlt;
+        case SDL_SCANCODE_RALT: return DeviceKey::RightAlt;
+        case SDL_SCANCODE_F11: return DeviceKey::F11;
         default: return DeviceKey::Count;
     }
 }
@@ -41,6 +45,8 @@ PadButton padButtonFor(SDL_GameControllerButton b) {
         case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;

@@ -1,5 +1,7 @@
 #pragma once
-// Translates SDL's keyboard and game-controller codes to the input mapper's.
+// Translates SDL's keyboard and game-controller codes to the input mapper's
+// (the keys and buttons input/Bindings.h lists; others are Count). The
+// binding table's key names are SDL's scancode names for these keys.
 #include <SDL.h>
 
 #include "input/InputMapper.h"

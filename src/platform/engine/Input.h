@@ -11,8 +11,13 @@
 
 namespace engine {
 
+// Keys by what they do for the game: Escape is the back key, P pause, Up /
+// Down / Left / Right throttle, brake and steering in a ride and the focus
+// keys in the menus, Space the handbrake, Nitro and Camera the nitro and
+// camera-switch controls. The desktop's key bindings decide which device
+// keys press them (input::InputMapper).
 enum class Key : int {
-    Escape, Space, Return, Up, Down, Left, Right, W, A, S, D, P, M, F11, LeftShift, Tab, Count
+    Escape, Space, Return, Up, Down, Left, Right, W, A, S, D, P, M, F11, LeftShift, Tab, Nitro, Camera, Count
 };
 
 class InputState {

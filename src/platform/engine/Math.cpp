@@ -1,5 +1,6 @@
 #include "engine/Math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -32,6 +33,23 @@ Vec3 eulerFromQuat(const Quat& qIn) {
         if (d[i] >= 360.f) d[i] -= 360.f;
     }
     return d;
+}
+
+float Repeat(float t, float length) {
+    if (!(length > 0.f)) return 0.f;
+    float r = t - std::floor(t / length) * length;
+    if (r >= length || r < 0.f) r = 0.f;  // rounding at the edges of the range
+    return r;
+}
+
+float DeltaAngle(float current, float target) {
+    float d = Repeat(target - current, 360.f);
+    if (d > 180.f) d -= 360.f;
+    return d;
+}
+
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * std::clamp(t, 0.f, 1.f);
 }
 
 }  // namespace engine

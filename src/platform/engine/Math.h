@@ -19,4 +19,13 @@ struct Color {
 Quat quatFromEuler(const Vec3& degrees);
 Vec3 eulerFromQuat(const Quat& q);
 
+// t wrapped into [0, length) (length > 0).
+float Repeat(float t, float length);
+// The shortest turn from `current` to `target` in degrees, in (-180, 180].
+float DeltaAngle(float current, float target);
+// From angle a towards angle b (degrees) along the shorter way round, by a
+// share t clamped to 0..1. The result is not wrapped: 350 towards 10 by half
+// gives 360.
+float LerpAngle(float a, float b, float t);
+
 }  // namespace engine

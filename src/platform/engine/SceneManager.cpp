@@ -68,6 +68,14 @@ std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(std::string_view name) {
     return op;
 }
 
+std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(int index) {
+    if (index < 0 || index >= sceneCountInBuildSettings()) {
+        spdlog::error("LoadSceneAsync: no scene at build index {}", index);
+        return std::make_shared<AsyncOperation>();
+    }
+    return LoadSceneAsync(build_[static_cast<size_t>(index)]);
+}
+
 bool Scenes::loadNow(std::string_view name, std::string* errorOut) {
     std::string error;
     const int index = buildIndexOf(name);
@@ -142,6 +150,9 @@ void SceneManager::LoadScene(std::string_view name) { World::current().scenes().
 void SceneManager::LoadScene(int i) { World::current().scenes().LoadScene(i); }
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     return World::current().scenes().LoadSceneAsync(name);
+}
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int i) {
+    return World::current().scenes().LoadSceneAsync(i);
 }
 const SceneInfo& SceneManager::GetActiveScene() {
     return World::current().scenes().GetActiveScene();

@@ -39,6 +39,7 @@ public:
     void LoadScene(std::string_view name);
     void LoadScene(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     const SceneInfo& GetActiveScene() const { return active_; }
     bool hasPendingLoad() const { return !pending_.empty() || async_ != nullptr; }
 
@@ -68,6 +69,7 @@ struct SceneManager {
     static void LoadScene(std::string_view name);
     static void LoadScene(int buildIndex);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     static const SceneInfo& GetActiveScene();
 };
 

@@ -54,6 +54,7 @@ World::~World() {
 
 void World::step(float realDelta) {
     realDelta = std::max(0.f, realDelta);
+    inFrame_ = true;
     ++time_.frameCount;
     time_.unscaledDeltaTime = realDelta;
     time_.unscaledTime += realDelta;
@@ -101,6 +102,7 @@ void World::step(float realDelta) {
     scenes_.endOfFrame();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->endOfFrame(*this);
     compact();
+    inFrame_ = false;
 }
 
 // ------------------------------------------------------------------ objects

@@ -173,6 +173,13 @@ public:
     void destroySceneObjects();
     void resetLevelTime() { time_.timeSinceLevelLoad = 0; }
 
+    // The scaled time not yet taken by a physics step, and whether a frame
+    // (World::step) is running: what a replay must know to start where a
+    // recorded run started and to put each recorded action where it was.
+    double stepRemainder() const { return accumulator_; }
+    void setStepRemainder(double seconds) { accumulator_ = seconds; }
+    bool inFrame() const { return inFrame_; }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -201,6 +208,7 @@ private:
 
     Time time_;
     double accumulator_ = 0;
+    bool inFrame_ = false;
     Registry registry_;
     Scenes scenes_;
     Scheduler scheduler_;

@@ -7,38 +7,51 @@ namespace input {
 
 using engine::Key;
 
-engine::Key engineKeyFor(DeviceKey k) {
-    switch (k) {
-        case DeviceKey::Up: return Key::Up;
-        case DeviceKey::Down: return Key::Down;
-        case DeviceKey::Left: return Key::Left;
-        case DeviceKey::Right: return Key::Right;
-        case DeviceKey::W: return Key::W;
-        case DeviceKey::A: return Key::A;
-        case DeviceKey::S: return Key::S;
-        case DeviceKey::D: return Key::D;
-        case DeviceKey::Space: return Key::Space;
-        case DeviceKey::Escape: return Key::Escape;
-        case DeviceKey::Return: return Key::Return;
-        case DeviceKey::P: return Key::P;
-        case DeviceKey::M: return Key::M;
-        case DeviceKey::F11: return Key::F11;
-        case DeviceKey::LeftShift: return Key::LeftShift;
-        case DeviceKey::Tab: return Key::Tab;
-        case DeviceKey::T:
-        case DeviceKey::Count: break;
+engine::Key engineKeyFor(Action a) {
+    switch (a) {
+        case Action::Throttle: return Key::Up;
+        case Action::Brake: return Key::Down;
+        case Action::Left: return Key::Left;
+        case Action::Right: return Key::Right;
+        case Action::Handbrake: return Key::Space;
+        case Action::Nitro: return Key::Nitro;
+        case Action::Pause: return Key::P;
+        case Action::Back: return Key::Escape;
+        case Action::Camera: return Key::Camera;
+        case Action::Count: break;
     }
     return Key::Count;
 }
 
 void InputMapper::keyEvent(DeviceKey k, bool down) {
-    if (k == DeviceKey::Count) return;
+    if (k == DeviceKey::Count || static_cast<int>(k) < 0) return;
+    if (down && capturing_ && !isReservedKey(k) && !keys_[idx(k)]) {
+        captured_ = Captured{k, PadButton::Count};
+        capturing_ = false;
+        swallowedKeys_[idx(k)] = true;
+        return;
+    }
+    if (swallowedKeys_[idx(k)]) {
+        if (!down) swallowedKeys_[idx(k)] = false;
+        return;
+    }
     if (k == DeviceKey::T && down && !keys_[idx(k)]) mouseTilt_ = !mouseTilt_;
     keys_[idx(k)] = down;
 }
 
 void InputMapper::padButton(PadButton b, bool down) {
-    if (b != PadButton::Count) buttons_[idx(b)] = down;
+    if (b == PadButton::Count || static_cast<int>(b) < 0) return;
+    if (down && capturing_ && !buttons_[idx(b)]) {
+        captured_ = Captured{DeviceKey::Count, b};
+        capturing_ = false;
+        swallowedButtons_[idx(b)] = true;
+        return;
+    }
+    if (swallowedButtons_[idx(b)]) {
+        if (!down) swallowedButtons_[idx(b)] = false;
+        return;
+    }
+    buttons_[idx(b)] = down;
 }
 
 void InputMapper::padAxis(PadAxis a, float v) {
@@ -49,11 +62,43 @@ void InputMapper::padAxis(PadAxis a, float v) {
 
 void InputMapper::padDisconnected() {
     buttons_.fill(false);
+    swallowedButtons_.fill(false);
     axes_.fill(0.f);
 }
 
 void InputMapper::mouseMoved(float x01) {
     if (std::isfinite(x01)) mouseX_ = std::clamp(x01, 0.f, 1.f);
+}
+
+void InputMapper::setBindings(const BindingTable& t) {
+    bindings_ = t;
+    ++serial_;
+}
+
+void InputMapper::startCapture() {
+    capturing_ = true;
+    captured_.reset();
+}
+
+void InputMapper::stopCapture() {
+    capturing_ = false;
+    captured_.reset();
+}
+
+std::optional<Captured> InputMapper::takeCapture() {
+    std::optional<Captured> c = captured_;
+    captured_.reset();
+    return c;
+}
+
+bool InputMapper::actionHeld(Action a) const {
+    for (int s = 0; s < kSlotsPerAction; ++s) {
+        const DeviceKey k = bindings_.key(a, s);
+        if (k != DeviceKey::Count && keys_[idx(k)]) return true;
+        const PadButton b = bindings_.button(a, s);
+        if (b != PadButton::Count && buttons_[idx(b)]) return true;
+    }
+    return false;
 }
 
 float InputMapper::deadZone(float v, float dz) {
@@ -66,35 +111,39 @@ float InputMapper::tilt() const {
     const float stick = deadZone(axes_[idx(PadAxis::LeftX)], kStickDeadZone);
     if (stick != 0.f) return stick;
     if (mouseTilt_) return std::clamp((mouseX_ - 0.5f) * 2.f, -1.f, 1.f);
-    const bool left = keys_[idx(DeviceKey::Left)] || keys_[idx(DeviceKey::A)];
-    const bool right = keys_[idx(DeviceKey::Right)] || keys_[idx(DeviceKey::D)];
-    return (right ? 1.f : 0.f) - (left ? 1.f : 0.f);
+    return (actionHeld(Action::Right) ? 1.f : 0.f) - (actionHeld(Action::Left) ? 1.f : 0.f);
 }
 
 void InputMapper::apply(engine::InputState& s) const {
-    // Keys: the keyboard's own, or'ed with the gamepad buttons that stand for them.
     std::array<bool, static_cast<size_t>(Key::Count)> down{};
-    for (int i = 0; i < static_cast<int>(DeviceKey::Count); ++i) {
-        const Key k = engineKeyFor(static_cast<DeviceKey>(i));
-        if (k != Key::Count && keys_[static_cast<size_t>(i)]) down[idx(k)] = true;
-    }
+    std::array<bool, kActionCount> held{};
+    for (int a = 0; a < kActionCount; ++a) held[static_cast<size_t>(a)] = actionHeld(static_cast<Action>(a));
+    auto on = [&](Action a) { return held[idx(a)]; };
+    auto key = [&](DeviceKey k) { return keys_[idx(k)]; };
     auto pad = [&](PadButton b) { return buttons_[idx(b)]; };
-    if (pad(PadButton::DpadUp)) down[idx(Key::Up)] = true;
-    if (pad(PadButton::DpadDown)) down[idx(Key::Down)] = true;
-    if (pad(PadButton::DpadLeft)) down[idx(Key::Left)] = true;
-    if (pad(PadButton::DpadRight)) down[idx(Key::Right)] = true;
-    if (pad(PadButton::A)) down[idx(Key::Return)] = true;
-    if (pad(PadButton::B) || pad(PadButton::Back)) down[idx(Key::Escape)] = true;
-    if (pad(PadButton::Start)) down[idx(Key::P)] = true;
-    if (pad(PadButton::X)) down[idx(Key::Space)] = true;
+
+    for (int a = 0; a < kActionCount; ++a) {
+        const auto act = static_cast<Action>(a);
+        const bool steering = act == Action::Throttle || act == Action::Brake || act == Action::Left ||
+                              act == Action::Right;
+        if (held[static_cast<size_t>(a)] && !(menuKeys_ && steering)) down[idx(engineKeyFor(act))] = true;
+    }
+    if (menuKeys_) {
+        down[idx(Key::Up)] = key(DeviceKey::Up) || pad(PadButton::DpadUp);
+        down[idx(Key::Down)] = key(DeviceKey::Down) || pad(PadButton::DpadDown);
+        down[idx(Key::Left)] = key(DeviceKey::Left) || pad(PadButton::DpadLeft);
+        down[idx(Key::Right)] = key(DeviceKey::Right) || pad(PadButton::DpadRight);
+    }
+    if (key(DeviceKey::Return) || pad(PadButton::A)) down[idx(Key::Return)] = true;
+    if (key(DeviceKey::Tab)) down[idx(Key::Tab)] = true;
+    if (key(DeviceKey::LeftShift) || key(DeviceKey::RightShift)) down[idx(Key::LeftShift)] = true;
+    if (key(DeviceKey::M)) down[idx(Key::M)] = true;
+    if (key(DeviceKey::F11)) down[idx(Key::F11)] = true;
     for (size_t i = 0; i < down.size(); ++i) s.setKey(static_cast<Key>(i), down[i]);
 
-    auto key = [&](DeviceKey k) { return keys_[idx(k)]; };
-    const float keyThrottle = key(DeviceKey::Up) || key(DeviceKey::W) || pad(PadButton::DpadUp) ? 1.f : 0.f;
-    const float keyBrake = key(DeviceKey::Down) || key(DeviceKey::S) || pad(PadButton::DpadDown) ? 1.f : 0.f;
-    const float keySteer =
-        (key(DeviceKey::Right) || key(DeviceKey::D) || pad(PadButton::DpadRight) ? 1.f : 0.f) -
-        (key(DeviceKey::Left) || key(DeviceKey::A) || pad(PadButton::DpadLeft) ? 1.f : 0.f);
+    const float keyThrottle = on(Action::Throttle) ? 1.f : 0.f;
+    const float keyBrake = on(Action::Brake) ? 1.f : 0.f;
+    const float keySteer = (on(Action::Right) ? 1.f : 0.f) - (on(Action::Left) ? 1.f : 0.f);
 
     const float trigR = deadZone(axes_[idx(PadAxis::TriggerRight)], kTriggerDeadZone);
     const float trigL = deadZone(axes_[idx(PadAxis::TriggerLeft)], kTriggerDeadZone);
@@ -108,8 +157,7 @@ void InputMapper::apply(engine::InputState& s) const {
     s.setAxis(axis::kBrake, brake);
     s.setAxis(axis::kHorizontal, strongest(keySteer, stickX));
     s.setAxis(axis::kVertical, std::clamp(strongest(throttle - brake, stickY), -1.f, 1.f));
-    const bool hand = key(DeviceKey::Space) || pad(PadButton::X) || pad(PadButton::RightShoulder);
-    s.setAxis(axis::kHandbrake, hand ? 1.f : 0.f);
+    s.setAxis(axis::kHandbrake, on(Action::Handbrake) ? 1.f : 0.f);
     s.setAxis(axis::kStickX, stickX);
     s.setAxis(axis::kStickY, stickY);
 

@@ -191,6 +191,7 @@ void VehicleController::physicsStep(float dt) {
         throttleInput = brakeInput = steerInput = 0.f;
         handbrakeInput = 1.f;
     }
+    if (onStepInputs) onStepInputs(*this);
     simulate(*rb, dt);
 }
 

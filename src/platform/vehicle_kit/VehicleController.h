@@ -80,6 +80,12 @@ public:
     static inline std::function<int()> currentBikeNumber;
     static inline std::function<bool()> runCompleted;
 
+    // Called in every physics step just before the bike is simulated, once
+    // the inputs it will use are settled (the player's, a script's, the
+    // drift-out's, or the handbrake of a bike out of control): a recorder
+    // reads them there, and a replay writes its recorded ones in their place.
+    std::function<void(VehicleController&)> onStepInputs;
+
     // ---- the machine (set in the bike's template)
     engine::Vec3 frontAxle{0.f, 0.f, 0.7f};   // suspension top, object space
     engine::Vec3 rearAxle{0.f, 0.f, -0.7f};

@@ -5,6 +5,7 @@
 #include "engine/Assets.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
+#include "support/LogCapture.h"
 #include "support/Probe.h"
 #include "testing/Harness.h"
 #include "ui/Button.h"
@@ -99,6 +100,22 @@ TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
     h.frames(1);
     EXPECT_TRUE(op->isDone);
     EXPECT_EQ(h.activeScene(), "Second");
+}
+
+TEST(Scenes, ABackgroundLoadByBuildIndexLoadsThatScene) {
+    Harness h(testsupport::testOptions());
+    ASSERT_TRUE(h.loadScene("First"));
+    auto op = h.world().scenes().LoadSceneAsync(1);  // "Second" in the build list
+    h.frames(2);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(h.activeScene(), "Second");
+    // An index outside the list loads nothing and says so.
+    testsupport::LogCapture logs;
+    auto bad = h.world().scenes().LoadSceneAsync(99);
+    h.frames(2);
+    EXPECT_FALSE(bad->isDone);
+    EXPECT_EQ(h.activeScene(), "Second");
+    EXPECT_TRUE(logs.has(spdlog::level::err, "no scene at build index 99"));
 }
 
 TEST(Scenes, BadSceneFileKeepsTheCurrentSceneAndNamesFileAndPath) {
