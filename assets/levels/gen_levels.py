@@ -5,6 +5,7 @@
     python3 assets/levels/gen_levels.py --check    # only checks them (and the
                                                    # route against the tracker's rules)
     python3 assets/levels/gen_levels.py --plot DIR # also draws each loop from above (PNG)
+    python3 assets/levels/gen_levels.py --out DIR  # writes the scenes elsewhere
 
 Each loop is a list of sections (straights and arcs, some rising or falling)
 laid out from the start line. Two of a loop's straights are left free: their
@@ -1198,6 +1199,7 @@ def main():
     ap.add_argument("--plot", metavar="DIR", help="draw each loop from above into DIR")
     ap.add_argument("--stubs", default="", help="comma-separated component types to leave out")
     ap.add_argument("--table", action="store_true", help="print the sign table for the README")
+    ap.add_argument("--out", metavar="DIR", default=SCENES, help="write the scenes here (default: assets/scenes)")
     args = ap.parse_args()
     stubs = set(filter(None, args.stubs.split(",")))
     levels = [f() for f in LEVELS]
@@ -1216,8 +1218,9 @@ def main():
         print(readme_table(levels))
     if args.check:
         return 0
+    os.makedirs(args.out, exist_ok=True)
     for lv in levels:
-        path = os.path.join(SCENES, lv.name + ".json")
+        path = os.path.join(args.out, lv.name + ".json")
         scene = lv.scene(stubs)
         with open(path, "w") as f:
             # One top-level object a line: compact, yet a change shows where it is.
@@ -1225,7 +1228,7 @@ def main():
             f.write(json.dumps(head, separators=(", ", ": "))[:-1] + ', "objects": [\n')
             f.write(",\n".join(json.dumps(o, separators=(",", ":")) for o in scene["objects"]))
             f.write("\n]}\n")
-        print("wrote %s (%d waypoints, %.0f m)" % (os.path.relpath(path, ASSETS), len(lv.wps), lv.length))
+        print("wrote %s (%d waypoints, %.0f m)" % (path, len(lv.wps), lv.length))
     return 0
 
 
