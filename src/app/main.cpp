@@ -18,6 +18,7 @@
 #include "gameplay/ReplayWatch.h"
 #include "gameplay/RideLists.h"
 #include "gameplay/RidePanelShow.h"
+#include "menus/ControlBindings.h"
 #include "services/AdCardShow.h"
 #include "prefs/PrefsCommand.h"
 #include "prefs/PrefsStore.h"
@@ -26,6 +27,14 @@
 #endif
 
 namespace {
+
+// What every windowed run does to its World before the first scene: the
+// game's component types, and the player's key and button bindings (so a
+// run that starts in a ride, not in the menu, has them too).
+void setUpGame(engine::World& w) {
+    registerGameTypes(w.registry());
+    controls::loadInto(w);
+}
 
 struct Options {
     bool headless = false;
@@ -265,7 +274,7 @@ static int runMain(int argc, char** argv) {
             d.uiInput = false;
             auto watch = std::make_shared<std::unique_ptr<ReplayWatch>>();
             d.setUp = [&](engine::World& w) {
-                registerGameTypes(w.registry());
+                setUpGame(w);
                 *watch = std::make_unique<ReplayWatch>(w, std::move(*tape), std::cout);
                 std::string refused;
                 if (!(*watch)->prepare(refused)) std::cout << "replay refused: " << refused << "\n";
@@ -286,7 +295,7 @@ static int runMain(int argc, char** argv) {
         // The career in a window: menus, garage and rides, drawn as it plays.
         desktop::DesktopOptions d = desktopOptions(o, dataDir);
         d.scene.clear();
-        d.setUp = [](engine::World& w) { registerGameTypes(w.registry()); };
+        d.setUp = [](engine::World& w) { setUpGame(w); };
         auto pilot = std::make_shared<std::unique_ptr<CareerPilot>>();
         const int courses = o.career;
         const bool buy = o.buy;
@@ -316,7 +325,7 @@ static int runMain(int argc, char** argv) {
         desktop::DesktopOptions d = desktopOptions(o, dataDir);
         d.scene = "GamePlay";
         d.setUp = [&o](engine::World& w) {
-            registerGameTypes(w.registry());
+            setUpGame(w);
             w.prefs().SetInt(keys::LevelNumber, o.course);
             w.prefs().SetInt(keys::BikeCostume, o.bike);
         };
@@ -356,7 +365,7 @@ static int runMain(int argc, char** argv) {
         d.scene = "GamePlay";
         const std::string panel = o.ridePanel;
         d.setUp = [panel](engine::World& w) {
-            registerGameTypes(w.registry());
+            setUpGame(w);
             RidePanelShow::prepare(w.prefs(), panel);
         };
         auto show = std::make_shared<std::unique_ptr<RidePanelShow>>();
@@ -373,7 +382,7 @@ static int runMain(int argc, char** argv) {
         desktop::DesktopOptions d = desktopOptions(o, dataDir);
         d.scene = "GamePlay";
         d.setUp = [](engine::World& w) {
-            registerGameTypes(w.registry());
+            setUpGame(w);
             w.prefs().SetInt(keys::ShowTutorial, 1);
         };
         auto show = std::make_shared<std::unique_ptr<AdCardShow>>();
@@ -391,7 +400,7 @@ static int runMain(int argc, char** argv) {
     if (!o.headless) {
 #if STUNTBIKE_HAS_DESKTOP
         desktop::DesktopOptions d = desktopOptions(o, dataDir);
-        d.setUp = [](engine::World& w) { registerGameTypes(w.registry()); };
+        d.setUp = [](engine::World& w) { setUpGame(w); };
         if (auto code = desktop::runDesktop(d)) return *code;
 #else
         spdlog::warn("this build has no window front end; running headless");

@@ -60,6 +60,9 @@ inline constexpr std::string_view HasReviewed = "hasReviewd";           // int (
 inline constexpr std::string_view CrossProm = "CrossProm";              // + app version: string
 inline constexpr std::string_view CrossPromLastUpdate = "CrossPromLastUpdate";              // string
 inline constexpr std::string_view CrossPromLastUpdateStatus = "CrossPromLastUpdateStatus";  // int, 0
+// Our own setting (no stored game had it): the ghost of the best run rides
+// along unless this is 0; set with `stuntbike prefs set ghostOn int 0`.
+inline constexpr std::string_view GhostOn = "ghostOn";                  // int, 1 when missing
 
 // ---- developer settings (set with "stuntbike prefs set KEY int 1") ----
 inline constexpr std::string_view DevShowFps = "devShowFps";  // int, 0 (1 shows the frame rate)
@@ -125,7 +128,7 @@ inline constexpr std::array FixedKeys = {
     FromMainMenu, TotalCash, Stars, ShowTutorial, BikeControl, GameMusic, GameSounds, Once, PPStr,
     BikeCostume, BikerCostume, PlayerBike, playerbike, Login, PicPath, PlayerName, TempPlayerName,
     PlayerAge, CountryName, TotalTimePlayed, DailyRewardCounter, DailyRewardTime, HasReviewed,
-    CrossPromLastUpdate, CrossPromLastUpdateStatus, IsKnockOut, KnockOutNo, DevShowFps,
+    CrossPromLastUpdate, CrossPromLastUpdateStatus, IsKnockOut, KnockOutNo, DevShowFps, GhostOn,
     // The per-mode keys while no mode is chosen.
     Laps, Opponents, Tracks,
     // CrossProm followed by an empty version text.

@@ -1,13 +1,30 @@
 #include "gameplay/CheckPoint.h"
 
+#include <algorithm>
+
 #include <spdlog/spdlog.h>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "gameplay/BikeLink.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/GhostRider.h"
+#include "gameplay/ReplayRecorder.h"
 #include "gameplay/SaveManager.h"
 #include "gameplay/Scoring.h"
+#include "gameplay/Spawner.h"
+
+namespace {
+// A checkpoint's place among the built course's checkpoints (-1 outside one).
+int placeInCourse(const CheckPoint& cp) {
+    const auto* spawner = cp.world().FindObjectOfType<ChangePlayerInGamePlayTest>();
+    const engine::GameObject* course = spawner ? spawner->spawnedCourse() : nullptr;
+    if (!course) return -1;
+    const auto all = course->GetComponentsInChildren<CheckPoint>(true);
+    const auto it = std::find(all.begin(), all.end(), &cp);
+    return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+}
+}  // namespace
 
 void CheckPoint::Start() {
     if (BlockObject) BlockObject->SetActive(true);
@@ -24,6 +41,11 @@ void CheckPoint::playerEntered() {
     if (passed_) return;
     passed_ = true;
     GameManager* gm = GameManager::_instance.get();
+    if (gm) {
+        const int place = placeInCourse(*this);
+        ReplayRecorder::notePassed(place, gm->HiddenTimer);
+        GhostRider::playerPassed(place, gm->HiddenTimer);
+    }
     if (IsSavePostion && gm) {
         const engine::Vec3 pos = transform().position();
         const engine::Vec3 rot = transform().eulerAngles();

@@ -175,10 +175,21 @@ void GameManager::desktopKeys() {
         else if (!IsGamePause && riding) OnButtonPause();
     }
     if (Input::GetKeyUp(Key::M)) OnButtonMusicOnOff();
+    if (Input::GetKeyUp(Key::Camera)) switchCameraView();
+}
+
+void GameManager::switchCameraView() {
+    // The camera key swaps the close chase view for a higher one further
+    // back, which shows more of the course ahead, and back again.
+    auto* cam = PlayerCamera ? PlayerCamera->GetComponent<render::FollowCamera>() : nullptr;
+    if (!cam) return;
+    if (!farView_) chaseOffset_ = cam->offset;
+    farView_ = !farView_;
+    cam->offset = farView_ ? engine::Vec3(chaseOffset_.x, chaseOffset_.y * 1.8f, chaseOffset_.z * 1.7f) : chaseOffset_;
 }
 
 void GameManager::CalculateHiddenTime() {
-    if (!IsLevelFail && !IsRevival && !IsLevelComplete && IsLevelStart) {
+    if (levelClockRunning()) {
         HiddenTimer += GameTime::deltaTime();
         SavePoistionTimer += GameTime::deltaTime();
     }

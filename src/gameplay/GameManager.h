@@ -100,6 +100,9 @@ public:
     void _HideBanner() {}
     void _ShowInterStitial();
 
+    // True while the level time runs: the ride has begun and is neither
+    // over nor waiting on the revival offer.
+    bool levelClockRunning() const { return IsLevelStart && !IsLevelFail && !IsRevival && !IsLevelComplete; }
     // True while a fall-off (fade, offer, fade back) is under way.
     bool fallOffRunning() const { return fallOffRunning_; }
     // Why this ride could not start (its course did not load); empty when it did.
@@ -107,6 +110,9 @@ public:
 
 private:
     void desktopKeys();
+    void switchCameraView();
+    bool farView_ = false;
+    engine::Vec3 chaseOffset_{0.f};
     void SelectControlFtn();
     void CheckMusic();
     void ButtonSound();

@@ -4,6 +4,7 @@
 #include "gameplay/CheckPoint.h"
 #include "gameplay/FireworksShow.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/GhostRider.h"
 #include "gameplay/KeyHints.h"
 #include "gameplay/ReplayRecorder.h"
 #include "gameplay/ResultSequence.h"
@@ -170,6 +171,10 @@ void registerGameplayTypes(engine::Registry& reg) {
         .field("sparkRate", &R::sparkRate)
         .field("trailOffset", &R::trailOffset)
         .op("findRails", &R::findRails);
+    reg.add<GhostRider>("GhostRider")
+        .field("gapText", &GhostRider::gapText)
+        .field("gapSeconds", &GhostRider::gapSeconds)
+        .field("alpha", &GhostRider::alpha);
     reg.add<ReplayRecorder>("ReplayRecorder").field("poseEvery", &ReplayRecorder::poseEvery);
     using F = FireworksShow;
     reg.add<F>("FireworksShow")

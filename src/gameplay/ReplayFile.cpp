@@ -260,6 +260,23 @@ Pose poseAt(const Replay& r, double step) {
     return {glm::mix(a.position, b.position, t), glm::slerp(a.rotation, b.rotation, t)};
 }
 
+double stepAtClock(const Replay& r, double clockSteps) {
+    double left = std::max(0.0, clockSteps);
+    double step = 0;
+    for (size_t i = 0; i < r.clockRuns.size(); ++i) {
+        const double n = r.clockRuns[i];
+        if (i % 2 == 0) {
+            if (i + 1 == r.clockRuns.size()) break;  // the steps after the clock's end
+            step += n;
+            continue;
+        }
+        if (left < n) return step + left;
+        left -= n;
+        step += n;
+    }
+    return step + left;
+}
+
 std::vector<uint8_t> encode(const Replay& r) {
     Writer w;
     for (char c : kMagic) w.u8(static_cast<uint8_t>(c));
@@ -302,6 +319,15 @@ std::vector<uint8_t> encode(const Replay& r) {
     for (const Pose& p : r.poses) {
         for (int i = 0; i < 3; ++i) w.f32(p.position[i]);
         for (int i = 0; i < 4; ++i) w.f32(p.rotation[i]);
+    }
+
+    w.varint(r.clockRuns.size());
+    for (uint32_t n : r.clockRuns) w.varint(n);
+    w.varint(r.passages.size());
+    for (const Passage& p : r.passages) {
+        w.varint(p.checkpoint);
+        w.varint(p.step);
+        w.f32(p.levelTime);
     }
 
     const Result& res = r.result;
@@ -388,6 +414,28 @@ std::optional<Replay> decode(const std::vector<uint8_t>& bytes, std::string& why
     for (Pose& p : out.poses) {
         for (int i = 0; i < 3; ++i) p.position[i] = r.f32();
         for (int i = 0; i < 4; ++i) p.rotation[i] = r.f32();
+    }
+
+    const uint64_t runs = r.varint();
+    if (!r.ok() || runs > out.steps.size() + 1) return why = "the level clock's runs are damaged", std::nullopt;
+    uint64_t runSteps = 0;
+    for (uint64_t i = 0; i < runs && r.ok(); ++i) {
+        const uint64_t n = r.varint();
+        if (n > kMaxSteps) return why = "the level clock's runs are damaged", std::nullopt;
+        runSteps += n;
+        out.clockRuns.push_back(static_cast<uint32_t>(n));
+    }
+    if (!r.ok() || runSteps != out.steps.size())
+        return why = "the level clock's runs do not match the steps", std::nullopt;
+    const uint64_t passages = r.varint();
+    if (!r.ok() || passages > kMaxEvents) return why = "the checkpoints' count is damaged", std::nullopt;
+    for (uint64_t i = 0; i < passages; ++i) {
+        const uint64_t cp = r.varint(), step = r.varint();
+        const float t = r.f32();
+        if (!r.ok()) return why = "the checkpoints are cut short", std::nullopt;
+        if (cp > kMaxEvents || step > out.steps.size() || !std::isfinite(t))
+            return why = "the checkpoints are damaged", std::nullopt;
+        out.passages.push_back({static_cast<uint32_t>(cp), static_cast<uint32_t>(step), t});
     }
 
     Result& res = out.result;

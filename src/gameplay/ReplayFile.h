@@ -18,7 +18,7 @@
 namespace replay {
 
 inline constexpr char kMagic[4] = {'S', 'B', 'R', 'P'};
-inline constexpr uint16_t kFormat = 1;
+inline constexpr uint16_t kFormat = 2;  // 2: the level clock's runs and the checkpoints passed
 // The longest ride a file may hold (two hours at 60 frames a second), so a
 // damaged count cannot ask for gigabytes.
 inline constexpr uint32_t kMaxFrames = 2 * 3600 * 60;
@@ -88,6 +88,16 @@ struct Header {
     uint16_t poseEvery = 10;  // a pose every this many steps (from step 0)
 };
 
+// A checkpoint the bike passed: which one (its place among the course's
+// checkpoints, in the order the course builds them), the physics steps the
+// ride had taken then, and the level time.
+struct Passage {
+    uint32_t checkpoint = 0;
+    uint32_t step = 0;
+    float levelTime = 0.f;
+    bool operator==(const Passage&) const = default;
+};
+
 enum class Outcome : uint8_t { None = 0, Completed = 1, Failed = 2 };
 
 struct Result {
@@ -104,8 +114,19 @@ struct Replay {
     std::vector<StepInput> steps;   // each physics step's inputs
     std::vector<EventAt> events;    // in order
     std::vector<Pose> poses;        // step 0, poseEvery, 2 * poseEvery, ...
+    // The steps in runs, alternately with the level clock standing (before
+    // the start, during a revival offer, after the end) and running, from a
+    // standing run (0 when the clock ran from the first step); they add up
+    // to the steps.
+    std::vector<uint32_t> clockRuns;
+    std::vector<Passage> passages;  // in the order they were passed
     Result result;
 };
+
+// The recorded step at which the ride's level clock had run `clockSteps`
+// steps (and the fraction on): standing runs are passed over; past the
+// clock's last running step the steps after it follow one for one.
+double stepAtClock(const Replay& r, double clockSteps);
 
 // The bike's pose `step` physics steps into the recorded ride (a ghost's
 // path): the kept poses blended (position along a line, rotation by slerp)

@@ -142,6 +142,19 @@ void ReplayRecorder::stepInputs(vehicle_kit::VehicleController& v) {
     catchUpFrame();
     tape_.steps.push_back({v.throttleInput, v.brakeInput, v.steerInput, v.handbrakeInput, fx && fx->nitroHeld()});
     if (poseStep) tape_.poses.push_back(pose);
+    // Runs alternate standing (odd count of runs so far) and running.
+    const GameManager* gm = GameManager::_instance.get();
+    const bool running = gm && gm->levelClockRunning();
+    auto& runs = tape_.clockRuns;
+    if (runs.empty()) runs.push_back(0);
+    if ((runs.size() % 2 == 0) != running) runs.push_back(0);
+    ++runs.back();
+}
+
+void ReplayRecorder::notePassed(int checkpoint, float levelTime) {
+    ReplayRecorder* r = instance.get();
+    if (!r || r->closed_ || r->feed_ || checkpoint < 0) return;
+    r->tape_.passages.push_back({static_cast<uint32_t>(checkpoint), static_cast<uint32_t>(r->stepCount_), levelTime});
 }
 
 void ReplayRecorder::note(Event e) {

@@ -6,7 +6,8 @@
 // playback writes the recorded ones in their place, so the player's pedals
 // never reach a replayed bike. Around it the tape keeps each frame's length,
 // the panel actions the run controller reports (with where in the frame they
-// happened), the bike's pose every few steps, and at the end the result.
+// happened), the bike's pose every few steps, whether the level clock ran in
+// each step, the checkpoints passed, and at the end the result.
 //
 // When the run controller has the ride's result, a recorded ride is written
 // to the data folder as the last ride, and as the best run of its course and
@@ -58,6 +59,9 @@ public:
     static void beforeRunTimer();
     static void afterRunTimer();
     static void rideOver();
+    // Called by a checkpoint when the bike passes it: its place in the
+    // course and the level time then.
+    static void notePassed(int checkpoint, float levelTime);
     // Called by the ReplayPlayer after each frame: the actions recorded
     // between that frame and the next.
     static void actionsAfterFrame();

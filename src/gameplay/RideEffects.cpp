@@ -7,6 +7,7 @@
 
 #include "course/CourseBuilder.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/World.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
@@ -92,6 +93,7 @@ void RideEffects::findRails() {
 }
 
 void RideEffects::Update() {
+    nitroKey();
     if (!findBike()) return;
     auto* v = static_cast<VehicleController*>(bike_.get());
     engine::GameObject& bike = v->gameObject();
@@ -226,6 +228,15 @@ void RideEffects::rails(VehicleController& v, const glm::mat4& drawn, float dt) 
     b.speed = {2.f + slide * 0.1f, 4.f + slide * 0.25f};
     b.baseVelocity = vel * 0.6f;
     sparks->EmitAt(count, b);
+}
+
+void RideEffects::nitroKey() {
+    // The nitro key works the on-screen nitro control, so both do the same
+    // (a replayed ride takes its nitro from the replay instead).
+    ui::Button* nos = NitroButton.get();
+    if (!nos || replayNitro >= 0) return;
+    if (engine::Input::GetKeyDown(engine::Key::Nitro) && !nos->pressed() && nos->usable()) nos->press();
+    else if (engine::Input::GetKeyUp(engine::Key::Nitro) && nos->pressed()) nos->release();
 }
 
 bool RideEffects::nitroHeld() const {

@@ -71,6 +71,7 @@ private:
         engine::Vec3 center{0.f}, half{0.f};  // box in the piece's space
     };
     bool findBike();
+    void nitroKey();
     void landings(vehicle_kit::VehicleController& v, const glm::mat4& drawn);
     void skids(vehicle_kit::VehicleController& v, const glm::mat4& drawn, float dt);
     void exhaust(vehicle_kit::VehicleController& v, const engine::Vec3& pos, const engine::Quat& rot);

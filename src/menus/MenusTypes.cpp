@@ -2,6 +2,7 @@
 
 #include "engine/Registry.h"
 #include "menus/ControlsPanel.h"
+#include "menus/GhostSetting.h"
 #include "menus/LevelSelectPanel.h"
 #include "menus/LodTrackSel.h"
 #include "menus/MainMenu.h"
@@ -248,6 +249,7 @@ void registerMenusTypes(engine::Registry& reg) {
             .op("close", &C::close)
             .op("reset", &C::reset)
             .op("selectSlot", &C::selectSlot);
+        reg.add<GhostSetting>("GhostSetting").field("label", &GhostSetting::label).op("toggle", &GhostSetting::toggle);
     }
     (void)reg;
 }

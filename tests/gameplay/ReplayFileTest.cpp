@@ -51,6 +51,8 @@ Replay sample(float levelTime = 42.5f) {
                 {300, replay::Event::SkipFireworks, replay::Phase::BeforeRunUpdate}};
     for (int i = 0; i < 250; i += r.header.poseEvery)
         r.poses.push_back({{0.5f * static_cast<float>(i), 1.f, -2.f}, {0.9f, 0.1f, 0.3f, 0.f}});
+    r.clockRuns = {0, 180, 30, 40};
+    r.passages = {{0, 60, 1.2f}, {3, 201, 3.75f}};
     r.result.outcome = replay::Outcome::Completed;
     r.result.levelTime = levelTime;
     r.result.checkpoints = 3;
@@ -78,6 +80,8 @@ void expectEqual(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.events, b.events);
     ASSERT_EQ(a.poses.size(), b.poses.size());
     for (size_t i = 0; i < a.poses.size(); ++i) EXPECT_TRUE(a.poses[i].same(b.poses[i])) << "pose " << i;
+    EXPECT_EQ(a.clockRuns, b.clockRuns);
+    EXPECT_EQ(a.passages, b.passages);
     EXPECT_EQ(a.result.outcome, b.result.outcome);
     EXPECT_EQ(std::bit_cast<uint32_t>(a.result.levelTime), std::bit_cast<uint32_t>(b.result.levelTime));
     EXPECT_EQ(a.result.checkpoints, b.result.checkpoints);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/RideFixture.h"
+#include "gameplay/RideEffects.h"
+#include "render/FollowCamera.h"
 #include "ui/Button.h"
 #include "ui/UiFocus.h"
 #include "ui/UiLayout.h"
@@ -42,6 +44,33 @@ TEST(RideKeys, EscapeOrPPausesAndResumesAndMSwitchesTheMusic) {
     r.h.holdKey(Key::P);
     r.h.frames(5);
     EXPECT_FALSE(gm.IsGamePause);
+}
+
+TEST(RideKeys, TheNitroKeyWorksTheNitroControlAndTheCameraKeySwapsTheView) {
+    ridetest::Ride r;
+    GameManager& gm = r.start();
+    ASSERT_TRUE(r.h.runUntil([&] { return gm.IsLevelStart; }, 5.f));
+    auto* nos = r.h.component<ui::Button>("Canvas/GamePlayPanel/Nos");
+    auto* fx = r.h.world().FindObjectOfType<RideEffects>();
+    ASSERT_TRUE(nos && fx);
+    r.h.holdKey(Key::Nitro);
+    r.h.frames(2);
+    EXPECT_TRUE(nos->pressed());
+    EXPECT_TRUE(fx->nitroHeld());
+    r.h.releaseKey(Key::Nitro);
+    r.h.frames(2);
+    EXPECT_FALSE(nos->pressed());
+    EXPECT_FALSE(fx->nitroHeld());
+
+    auto* cam = r.h.component<render::FollowCamera>("PlayerCamera");
+    ASSERT_TRUE(cam);
+    const engine::Vec3 chase = cam->offset;
+    r.h.tapKey(Key::Camera);
+    r.h.frames(1);
+    EXPECT_GT(glm::length(cam->offset), glm::length(chase) * 1.5f);
+    r.h.tapKey(Key::Camera);
+    r.h.frames(1);
+    EXPECT_EQ(cam->offset, chase);
 }
 
 TEST(RideKeys, NoPauseBeforeTheRideStarts) {

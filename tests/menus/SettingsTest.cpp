@@ -132,6 +132,34 @@ TEST(Settings, TheControlButtonSwapsTiltAndButtonsOnly) {
     }
 }
 
+TEST(Settings, TheGhostButtonSwitchesTheBestRunsGhostOffAndOnAgain) {
+    struct Case {
+        const char* name;
+        int stored;  // -1: nothing stored
+        const char* shown;
+        int after;
+        const char* shownAfter;
+    };
+    const Case cases[] = {{"nothing stored is on", -1, "GHOST: ON", 0, "GHOST: OFF"},
+                          {"off", 0, "GHOST: OFF", 1, "GHOST: ON"},
+                          {"any other value is on", 7, "GHOST: ON", 0, "GHOST: OFF"}};
+    const std::string button = "Canvas/SettingPanel/Ghost";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu m(false);
+        if (c.stored >= 0) m.prefs().SetInt("ghostOn", c.stored);
+        m.start();
+        m.hub().opensetting();
+        m.h.frames(1);
+        EXPECT_EQ(m.h.text(button + "/Label"), c.shown);
+        const int clicks = m.clicks();
+        ASSERT_TRUE(m.h.click(button));
+        EXPECT_EQ(m.prefs().GetInt("ghostOn", -1), c.after);
+        EXPECT_EQ(m.h.text(button + "/Label"), c.shownAfter);
+        EXPECT_EQ(m.clicks(), clicks + 1);
+    }
+}
+
 TEST(Settings, TheControlDialogOpensWithItsSoundAndCloses) {
     Menu m;
     m.hub().opensetting();

@@ -780,6 +780,23 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             std::sort(blended.begin(), blended.end(), [&](auto* a, auto* b) {
                 return glm::length(a->center - eye) > glm::length(b->center - eye);
             });
+            // A see-through shell ("_SeeThroughShell" 1: a ghost made of
+            // many parts) first lays down its depth alone, so that only its
+            // nearest surface is coloured and its inner parts do not pile up
+            // into an opaque body; see-through things behind it do not show
+            // through it.
+            bool shells = false;
+            for (auto* it : blended) shells = shells || it->r->material.GetFloat("_SeeThroughShell") > 0.f;
+            if (shells) {
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                const auto drawn = stats.drawn;
+                const auto tris = stats.triangles;
+                for (auto* it : blended)
+                    if (it->r->material.GetFloat("_SeeThroughShell") > 0.f) draw(*it);
+                stats.drawn = drawn;
+                stats.triangles = tris;
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            }
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);

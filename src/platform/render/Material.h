@@ -2,7 +2,9 @@
 // How a surface is drawn: colour, main texture with offset and scale
 // (scrolling arrows move the offset), and named float properties ("_Emission",
 // 0..1: the share of the colour that shows unlit, for lamps and lit windows;
-// "_ReceiveShadows" 0: the sun's shadows are not looked up on it).
+// "_ReceiveShadows" 0: the sun's shadows are not looked up on it;
+// "_SeeThroughShell" 1 on a see-through material: only the nearest surface of
+// such things is drawn, as one translucent shell).
 #include <map>
 #include <string>
 
