@@ -12,6 +12,8 @@
 //   sound_off        the loudspeaker struck through
 //   gift_blue, gift_black  a wrapped present, drawn in its colour (blue on the
 //                    menu screens, black over the garage)
+//   turn_right45, turn_left45, turn_right90, turn_left90, turn_uturn_right,
+//   turn_uturn_left, turn_zigzag  the track's turn signs: a bent arrow each
 // Every icon is a union of signed distance shapes, edge-smoothed over one
 // pixel; the output is the same on every build.
 #include <algorithm>
@@ -129,6 +131,32 @@ Shape giftRibbonGap() {
     return unite({box({0.5f, 0.45f}, 0.05f, 0.40f, 0.f, 0.f), box({0.5f, 0.635f}, 0.40f, 0.02f, 0.f, 0.f)});
 }
 
+// An arrow head with its tip at `tip`, pointing along (dx, dy).
+Shape head(P tip, float dx, float dy, float size) {
+    const float l = std::sqrt(dx * dx + dy * dy);
+    dx /= l, dy /= l;
+    const P base{tip.x - dx * size, tip.y - dy * size};
+    const P n{-dy * size * 0.85f, dx * size * 0.85f};
+    return triangle(tip, {base.x + n.x, base.y + n.y}, {base.x - n.x, base.y - n.y});
+}
+// A thick line through the points, ending in an arrow head.
+Shape bentArrow(std::vector<P> pts) {
+    std::vector<Shape> parts;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) parts.push_back(segment(pts[i], pts[i + 1], 0.07f));
+    const P a = pts[pts.size() - 2], b = pts.back();
+    const float dx = b.x - a.x, dy = b.y - a.y, l = std::sqrt(dx * dx + dy * dy);
+    parts.push_back(head({b.x + dx / l * 0.2f, b.y + dy / l * 0.2f}, dx, dy, 0.22f));
+    return unite(parts);
+}
+Shape uturn() {
+    Shape arc = subtract(ring(ellipse({0.5f, 0.58f}, 0.2f, 0.2f, 0.f), 0.07f), box({0.5f, 0.3f}, 0.5f, 0.28f, 0.f, 0.f));
+    return unite({segment({0.3f, 0.12f}, {0.3f, 0.58f}, 0.07f), arc, segment({0.7f, 0.58f}, {0.7f, 0.46f}, 0.07f),
+                  head({0.7f, 0.2f}, 0.f, -1.f, 0.22f)});
+}
+Shape mirrored(Shape s) {
+    return [=](P p) { return s(P{1.f - p.x, p.y}); };
+}
+
 struct Icon {
     const char* name;
     Shape shape;
@@ -139,6 +167,8 @@ std::vector<Icon> icons() {
     const Shape strike = segment({0.14f, 0.12f}, {0.88f, 0.90f}, 0.045f);
     const Shape strikeGap = segment({0.14f, 0.12f}, {0.88f, 0.90f}, 0.10f);
     const Shape phone = box({0.5f, 0.5f}, 0.17f, 0.30f, 0.05f, 0.35f);
+    const Shape right90 = bentArrow({{0.34f, 0.1f}, {0.34f, 0.56f}, {0.62f, 0.56f}});
+    const Shape right45 = bentArrow({{0.36f, 0.1f}, {0.36f, 0.46f}, {0.6f, 0.7f}});
     return {
         {"music_on", notes()},
         {"music_off", unite({subtract(notes(), strikeGap), strike})},
@@ -151,6 +181,13 @@ std::vector<Icon> icons() {
         {"sound_off", unite({subtract(unite({speaker(), waves()}), strikeGap), strike})},
         {"gift_blue", subtract(gift(), giftRibbonGap()), {40, 140, 255}},
         {"gift_black", subtract(gift(), giftRibbonGap()), {25, 25, 30}},
+        {"turn_right90", right90},
+        {"turn_left90", mirrored(right90)},
+        {"turn_right45", right45},
+        {"turn_left45", mirrored(right45)},
+        {"turn_uturn_right", uturn()},
+        {"turn_uturn_left", mirrored(uturn())},
+        {"turn_zigzag", bentArrow({{0.36f, 0.08f}, {0.36f, 0.3f}, {0.66f, 0.46f}, {0.36f, 0.62f}, {0.5f, 0.7f}})},
     };
 }
 

@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "foundation/GameTypes.h"
 #include "foundation/PrefKeys.h"
+#include "gameplay/ArcadePilot.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/CareerPilot.h"
 #include "gameplay/PilotRun.h"
@@ -149,7 +150,7 @@ static int runMain(int argc, char** argv) {
     app.add_option("--seed", o.seed, "seed of the random numbers");
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical, off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
-    auto* autoOpt = app.add_flag("--autopilot", o.autopilot, "ride a course headless with the autopilot");
+    auto* autoOpt = app.add_flag("--autopilot", o.autopilot, "ride a course headless with the autopilot (with --scene Level_N: ride that waypoint loop)");
     auto* courseOpt =
         app.add_option("--course", o.course, "with --autopilot: the course number (from 0)")->needs(autoOpt);
     auto* bikeOpt =
@@ -228,7 +229,13 @@ static int runMain(int argc, char** argv) {
         auto store = prefs::PrefsStore::open(dir / "prefs.db");
         return prefs::runPrefsCommand(*store, words.args, std::cout, std::cerr);
     }
-    if (o.autopilot && o.career == 0) {
+    // The autopilot on a waypoint loop: --scene Level_N.
+    const bool arcade = o.autopilot && o.career == 0 && o.scene.rfind("Level_", 0) == 0;
+    if (arcade && (*courseOpt || *bikeOpt)) {
+        std::cerr << "--course and --bike are for the stunt courses, not for " << o.scene << "\n";
+        return 2;
+    }
+    if (o.autopilot && o.career == 0 && !arcade) {
         // A course or bike outside the ride's lists is refused before anything is written.
         const std::filesystem::path assets =
             o.assetsDir.empty() ? std::filesystem::path(STUNTBIKE_ASSETS_DIR) : std::filesystem::path(o.assetsDir);
@@ -300,7 +307,20 @@ static int runMain(int argc, char** argv) {
         if (auto code = desktop::runDesktop(d)) return *code != 0 ? *code : (*pilot && (*pilot)->completed() ? 0 : 1);
         spdlog::info("no display: the career autopilot plays headless");
     }
-    if (o.autopilot && o.career == 0 && !o.headless) {
+    if (arcade && !o.headless) {
+        // The loop's autopilot in a window: the same rider, drawn as it rides.
+        desktop::DesktopOptions d = desktopOptions(o, dataDir);
+        d.setUp = [](engine::World& w) { registerGameTypes(w.registry()); };
+        auto pilot = std::make_shared<std::unique_ptr<ArcadePilot>>();
+        d.beforeFrame = [pilot](engine::World& w) {
+            if (!*pilot) *pilot = std::make_unique<ArcadePilot>(w, std::cout);
+            (*pilot)->beforeFrame();
+            return !(*pilot)->done();
+        };
+        if (auto code = desktop::runDesktop(d)) return *code != 0 ? *code : (*pilot && (*pilot)->completed() ? 0 : 1);
+        spdlog::info("no display: the autopilot rides the loop headless");
+    }
+    if (o.autopilot && o.career == 0 && !arcade && !o.headless) {
         // The autopilot in a window: the same rider, drawn as it rides.
         desktop::DesktopOptions d = desktopOptions(o, dataDir);
         d.scene = "GamePlay";
@@ -325,6 +345,12 @@ static int runMain(int argc, char** argv) {
         run.courses = o.career;
         run.buy = o.buy;
         return runCareer(run, std::cout);
+    }
+    if (arcade) {
+        ArcadeRun run;
+        pilotOptions(o, dataDir, run);
+        run.scene = o.scene;
+        return runArcadePilot(run, std::cout);
     }
     if (o.autopilot) {
         AutopilotRun run;

@@ -3,6 +3,7 @@
 #include "engine/Registry.h"
 #include "race/CameraScript.h"
 #include "race/HideShowPlayer.h"
+#include "race/RaceGlueTypes.h"
 #include "race/TurnIndicators.h"
 #include "race/arrowSound.h"
 #include "race/distance_between_player_position_and_waypoints.h"
@@ -85,4 +86,5 @@ void registerRaceTypes(engine::Registry& reg) {
         .op("OnBtnLeftDown", &C::OnBtnLeftDown)
         .op("OnBtnRightDown", &C::OnBtnRightDown)
         .op("BtnStop", &C::BtnStop);
+    registerRaceGlueTypes(reg);
 }
