@@ -169,29 +169,15 @@ void ArcadePilot::steerTowards(const engine::Vec3& point, float gain) {
     const float perUnit = std::max(bike_->turn_angle, 1.f) * 1.75f;
     const float u = std::clamp(want * 2.f * gain / perUnit, -1.f, 1.f);
     steer_ = u;
-    world_.input().setAxis("Horizontal", u * steerSign_);
+    world_.input().setAxis("Horizontal", -u);  // right (+) turns right: the yaw falls
 }
 
-void ArcadePilot::ride(float dt) {
+void ArcadePilot::ride() {
     const float v = bike_->current_speed;
     const float decel = std::max(0.5f * bike_->break_power, 1.f);
     const float top = bike_->max_speed * opt_.maxSpeedShare;
     const double now = world_.time().time;
 
-    // Learns which way the axis turns the bike: a steady disagreement flips it.
-    const float y = yaw();
-    if (std::fabs(steer_) > 0.2f && bike_->turn_angle > 5.f && std::fabs(v) > 3.f && dt > 0.f) {
-        const float dy = angleDiff(y, lastYaw_);
-        if (std::fabs(dy) > 0.01f) {
-            const bool agrees = (dy > 0.f) == (steer_ > 0.f);
-            steerVotes_ = agrees ? 0 : steerVotes_ + 1;
-            if (steerVotes_ >= 6) {
-                steerSign_ = -steerSign_;
-                steerVotes_ = 0;
-            }
-        }
-    }
-    lastYaw_ = y;
 
     const float routeYaw = flatYaw(along(4.f) - along(-4.f));
     switch (mode_) {
@@ -241,8 +227,8 @@ void ArcadePilot::ride(float dt) {
             pedal(brake_, v > 9.f);
             pedal(gas_, v < 7.f);
             steer_ = 1.f;
-            world_.input().setAxis("Horizontal", steerSign_);
-            if (std::fabs(angleDiff(goal, y)) < 25.f) {
+            world_.input().setAxis("Horizontal", -1.f);
+            if (std::fabs(angleDiff(goal, yaw())) < 25.f) {
                 mode_ = mode_ == Mode::TurningBack ? Mode::Backwards : Mode::Riding;
                 modeSince_ = now;
                 turnedBack_ = true;
@@ -306,14 +292,12 @@ void ArcadePilot::beforeFrame() {
         return;
     }
     const double now = world_.time().time;
-    const float dt = world_.time().deltaTime;
     updateNearest();
     if (mode_ == Mode::Waiting) {
         // The start sequence ends on the rider's own camera.
         const bool ready = !playerCam_ || playerCam_->activeInHierarchy() || now > 10.0;
         if (!ready) return;
         mode_ = Mode::Riding;
-        lastYaw_ = yaw();
         say("riding");
     }
     watch();
@@ -327,7 +311,7 @@ void ArcadePilot::beforeFrame() {
         }
         return;
     }
-    ride(dt);
+    ride();
 }
 
 int runArcadePilot(const ArcadeRun& run, std::ostream& out) {

@@ -62,7 +62,7 @@ private:
     bool look();  // finds the bike, the route and the controls; false when they are missing
     void pedal(ui::Button* b, bool down);
     void steerTowards(const engine::Vec3& point, float gain = 1.f);
-    void ride(float dt);
+    void ride();
     void watch();
     // The point `ahead` metres along the route (backwards when negative) from
     // the bike's nearest place on it.
@@ -106,9 +106,6 @@ private:
     std::vector<double> lapTimes_;
     std::string lastLap_;
     float steer_ = 0.f;
-    float steerSign_ = 1.f;  // +1: a positive axis grows the yaw
-    int steerVotes_ = 0;
-    float lastYaw_ = 0.f;
     bool done_ = false;
     bool completed_ = false;
     std::string problem_;

@@ -276,7 +276,13 @@ void player_movement::speed_bands() {
 
 void player_movement::steering() {
     const bool desktop = platform_is_desktop;
-    const float x = desktop ? engine::Input::GetAxis("Horizontal") : engine::Input::acceleration().x;
+    // Right (a positive axis or tilt) must turn and lean the bike to the
+    // rider's right. The engine is right-handed with +y up: seen from behind
+    // the bike, +x is on the left, so a growing yaw turns left and a growing
+    // z angle leans right. The steps below are written for the opposite
+    // hand, so the input is mirrored once here and both come out right.
+    const float raw = desktop ? engine::Input::GetAxis("Horizontal") : engine::Input::acceleration().x;
+    const float x = -raw;
     const bool active = desktop ? x != 0.f : (x > 0.1f || x < -0.1f);
     if (active) transform().Rotate({0.f, turn_angle * std::clamp(x, -0.5f, 0.5f) * 1.75f * dt_, 0.f}, true);
 

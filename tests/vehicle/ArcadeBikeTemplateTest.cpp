@@ -102,8 +102,9 @@ TEST(ArcadeBikeTemplate, StandsOnItsTyresAndRidesLeansAndBrakesFromTheKeys) {
     EXPECT_NEAR(k.bike->transform().position().x, 0.f, 0.01f);
     k.axis("Horizontal", 1);
     k.h.seconds(0.5f);
-    EXPECT_GT(k.bike->transform().eulerAngles().y, 5.f);
-    EXPECT_LT(engine::DeltaAngle(0, k.part("bike")->transform().localEulerAngles().z), -10.f);  // leans right
+    // Right turns right (the yaw falls in this right-handed engine) and leans right.
+    EXPECT_LT(engine::DeltaAngle(0, k.bike->transform().eulerAngles().y), -5.f);
+    EXPECT_GT(engine::DeltaAngle(0, k.part("bike")->transform().localEulerAngles().z), 10.f);
     k.axis("Horizontal", 0);
     k.axis("Throttle", 0);
     k.axis("Brake", 1);

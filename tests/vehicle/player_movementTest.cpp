@@ -296,13 +296,15 @@ TEST(ArcadeBike, SteeringTurnsTheYawAndLeansTheModelTowardItsTarget) {
         float leanTarget;   // signed
         float share;
     } cases[] = {
-        {"axis right", true, 0.5f, S::alive, turn * 0.5f * 1.75f * kDt, -1.25f * bend, 1.5f * kDt},
-        {"axis past the clamp", true, 1.f, S::alive, turn * 0.5f * 1.75f * kDt, -1.25f * bend, 1.5f * kDt},
-        {"axis a little left", true, -0.2f, S::alive, -turn * 0.2f * 1.75f * kDt, 0.5f * bend, 1.5f * kDt},
+        // Right turns right: in this right-handed engine the yaw falls and the
+        // lean (z, seen from behind) grows.
+        {"axis right", true, 0.5f, S::alive, -turn * 0.5f * 1.75f * kDt, 1.25f * bend, 1.5f * kDt},
+        {"axis past the clamp", true, 1.f, S::alive, -turn * 0.5f * 1.75f * kDt, 1.25f * bend, 1.5f * kDt},
+        {"axis a little left", true, -0.2f, S::alive, turn * 0.2f * 1.75f * kDt, -0.5f * bend, 1.5f * kDt},
         {"axis centred", true, 0.f, S::alive, 0, 0, 5 * engine::Time::kFixedDelta},
         {"axis centred on the rails", true, 0.f, S::colliding_with_safety_rails, 0, 0, 5 * kDt},
-        {"tilt right", false, 0.15f, S::alive, turn * 0.15f * 1.75f * kDt, -0.75f * bend, 1.75f * kDt},
-        {"tilt far left", false, -0.6f, S::alive, -turn * 0.5f * 1.75f * kDt, 0.9f * bend, 1.75f * kDt},
+        {"tilt right", false, 0.15f, S::alive, -turn * 0.15f * 1.75f * kDt, 0.75f * bend, 1.75f * kDt},
+        {"tilt far left", false, -0.6f, S::alive, turn * 0.5f * 1.75f * kDt, -0.9f * bend, 1.75f * kDt},
         {"tilt inside the dead band", false, 0.1f, S::alive, 0, 0, 3 * kDt},
         {"tilt inside the dead band, left", false, -0.05f, S::alive, 0, 0, 3 * kDt},
     };
@@ -339,11 +341,11 @@ TEST(ArcadeBike, TheAxisLeanHoldsWhileReversingButNotOnTheRails) {
         const float yaw = r.yaw();
         r.pm->current_state = state;
         r.h.frames(1);
-        EXPECT_LT(engine::DeltaAngle(yaw, r.yaw()), 0.f);  // the yaw turns either way
+        EXPECT_GT(engine::DeltaAngle(yaw, r.yaw()), 0.f);  // left: the yaw turns either way
         if (state == S::alive) {
             EXPECT_FLOAT_EQ(signedLean(r), 10);
         } else {
-            EXPECT_GT(signedLean(r), 10);
+            EXPECT_LT(signedLean(r), 10);
         }
     }
 }
