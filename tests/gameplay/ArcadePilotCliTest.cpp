@@ -10,10 +10,7 @@
 namespace {
 
 testsupport::ExeResult run(const std::string& args) {
-    const auto dir = engine::testing::makeTempDir("stuntbike-arcade-cli");
-    auto r = testsupport::runExe("--headless --log-level off --data-dir '" + dir.string() + "' " + args);
-    std::filesystem::remove_all(dir);
-    return r;
+    return testsupport::runHeadlessInTempData(args, "stuntbike-arcade-cli");
 }
 
 TEST(ArcadePilotCli, RidesTheLoopsLapsPrintsEachLapAndExitsZero) {

@@ -12,12 +12,7 @@ namespace {
 
 using CliRun = testsupport::ExeResult;
 
-CliRun run(const std::string& args) {
-    const auto dir = engine::testing::makeTempDir("stuntbike-autopilot");
-    CliRun r = testsupport::runExe("--headless --log-level off --data-dir '" + dir.string() + "' " + args);
-    std::filesystem::remove_all(dir);
-    return r;
-}
+CliRun run(const std::string& args) { return testsupport::runHeadlessInTempData(args, "stuntbike-autopilot"); }
 
 TEST(AutopilotCli, RidesACourseToTheEndAndReportsItsPhasesAndTimes) {
     const CliRun r = run("--autopilot --course 1 --bike 2");

@@ -4,8 +4,11 @@
 // the same shell (a ulimit, say).
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
+
+#include "testing/Harness.h"
 
 namespace testsupport {
 
@@ -24,6 +27,14 @@ inline ExeResult runExe(const std::string& args, const std::string& before = "")
     while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
     const int status = ::pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// A quiet headless run in a data folder of its own, removed afterwards.
+inline ExeResult runHeadlessInTempData(const std::string& args, const std::string& dirPrefix = "stuntbike-cli") {
+    const auto dir = engine::testing::makeTempDir(dirPrefix);
+    ExeResult r = runExe("--headless --log-level off --data-dir '" + dir.string() + "' " + args);
+    std::filesystem::remove_all(dir);
     return r;
 }
 
