@@ -302,6 +302,7 @@ std::vector<uint8_t> encode(const Replay& r) {
     w.u64(h.clock.frameCount);
     w.f32(h.clock.timeScale);
     w.u16(h.poseEvery);
+    w.u64(h.randomSeed);
 
     writeFrames(w, r.frames);
     writeSteps(w, r.steps);
@@ -388,6 +389,7 @@ std::optional<Replay> decode(const std::vector<uint8_t>& bytes, std::string& why
     h.clock.frameCount = r.u64();
     h.clock.timeScale = r.f32();
     h.poseEvery = r.u16();
+    h.randomSeed = r.u64();
     if (!r.ok()) return why = "the header is cut short", std::nullopt;
     if (h.poseEvery == 0 || h.course < 0 || h.bike < 0 || flags > 3)
         return why = "the header is damaged", std::nullopt;

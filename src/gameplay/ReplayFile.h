@@ -18,7 +18,7 @@
 namespace replay {
 
 inline constexpr char kMagic[4] = {'S', 'B', 'R', 'P'};
-inline constexpr uint16_t kFormat = 2;  // 2: the level clock's runs and the checkpoints passed
+inline constexpr uint16_t kFormat = 3;  // 2: the level clock's runs and the checkpoints passed; 3: the ride's random seed
 // The longest ride a file may hold (two hours at 60 frames a second), so a
 // damaged count cannot ask for gigabytes.
 inline constexpr uint32_t kMaxFrames = 2 * 3600 * 60;
@@ -86,6 +86,9 @@ struct Header {
     bool resumed = false;    // the ride began at a saved position
     Clock clock;
     uint16_t poseEvery = 10;  // a pose every this many steps (from step 0)
+    // The World's random numbers start again from this seed when the ride's
+    // scene wakes, so the ride's draws (its bonuses) replay too.
+    uint64_t randomSeed = 0;
 };
 
 // A checkpoint the bike passed: which one (its place among the course's

@@ -131,7 +131,9 @@ bool ReplayPlayer::same() const {
     if (!f.result) return want.outcome == replay::Outcome::None && f.divergedAtStep < 0 && !f.ranOut;
     const replay::Result& got = *f.result;
     return finished() && got.outcome == want.outcome && sameBits(got.levelTime, want.levelTime) &&
-           got.checkpoints == want.checkpoints && got.savePointBonus == want.savePointBonus &&
+           got.checkpoints == want.checkpoints && got.timeBonus == want.timeBonus &&
+           got.stuntBonus == want.stuntBonus && got.savePointBonus == want.savePointBonus &&
+           got.airTimeBonus == want.airTimeBonus && got.totalBonus == want.totalBonus &&
            f.nextStep == f.tape.steps.size() && !f.ranOut && f.divergedAtStep < 0;
 }
 
@@ -150,8 +152,7 @@ void ReplayPlayer::report(std::ostream& out) const {
     if (f.ranOut || f.nextStep != f.tape.steps.size())
         out << "the replayed ride ran " << f.nextStep << (f.ranOut ? "+" : "") << " of " << f.tape.steps.size()
             << " recorded physics steps\n";
-    out << (same() ? "same result as recorded" : "DIFFERENT result from the recording")
-        << " (the time, stunt and air-time bonuses are random draws, not compared)\n";
+    out << (same() ? "same result as recorded" : "DIFFERENT result from the recording") << "\n";
 }
 
 ReplayDataFolder::ReplayDataFolder() {

@@ -44,9 +44,9 @@ public:
     const ReplayFeed& feed() const { return *feed_; }
 
     // The replayed ride against the recording: outcome, level time (to the
-    // bit), checkpoints and the checkpoint bonus, the number of physics
-    // steps, and the bike's poses on the way. The time, stunt and air-time
-    // bonuses are random draws of the game and are shown, not compared.
+    // bit), checkpoints, every bonus (the ride's random draws start from the
+    // recorded seed), the number of physics steps, and the bike's poses on
+    // the way.
     bool same() const;
     void report(std::ostream& out) const;
 

@@ -61,7 +61,12 @@ void ReplayRecorder::Awake() {
         // The player puts the clock where the recording's was before the first frame.
         h.poseEvery = feed_->tape.header.poseEvery;
         baseFrame_ = feed_->tape.header.clock.frameCount;
+        h.randomSeed = feed_->tape.header.randomSeed;
+    } else {
+        h.randomSeed = w.random().next();
     }
+    // From here on the ride draws the same numbers when it is replayed.
+    w.random().seed(h.randomSeed);
 }
 
 void ReplayRecorder::Start() {

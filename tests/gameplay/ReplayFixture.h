@@ -91,6 +91,11 @@ inline void expectSameRide(const replay::Replay& tape, const Replayed& r) {
     EXPECT_EQ(std::bit_cast<uint32_t>(r.result->levelTime), std::bit_cast<uint32_t>(tape.result.levelTime))
         << r.result->levelTime << " vs " << tape.result.levelTime << "\n" << r.report;
     EXPECT_EQ(r.result->checkpoints, tape.result.checkpoints) << r.report;
+    // The ride's random draws replay from the kept seed, so every bonus does too.
+    EXPECT_EQ(r.result->timeBonus, tape.result.timeBonus) << r.report;
+    EXPECT_EQ(r.result->stuntBonus, tape.result.stuntBonus) << r.report;
+    EXPECT_EQ(r.result->airTimeBonus, tape.result.airTimeBonus) << r.report;
+    EXPECT_EQ(r.result->totalBonus, tape.result.totalBonus) << r.report;
     EXPECT_TRUE(r.same) << r.report;
 }
 

@@ -112,4 +112,19 @@ TEST(Replay, AReplayWhoseInputsWereChangedLeavesTheRecordedPathAndSaysWhere) {
     EXPECT_NE(r.report.find("DIFFERENT"), std::string::npos) << r.report;
 }
 
+TEST(Replay, ARecordedBonusThatTheReplayDoesNotDrawIsADifferentResult) {
+    const replaytest::Recorded rec = replaytest::record({.course = 2, .meddle = {}});
+    ASSERT_TRUE(rec.best.has_value());
+    replay::Replay tape = *rec.best;
+    ASSERT_GT(tape.result.timeBonus + tape.result.stuntBonus + tape.result.airTimeBonus, 0);
+    // Another seed: the path is the same, the bonuses drawn on it are not.
+    tape.header.randomSeed ^= 0x9e3779b97f4a7c15ull;
+    const replaytest::Replayed r = replaytest::play(tape);
+    ASSERT_TRUE(r.started) << r.why;
+    ASSERT_TRUE(r.result.has_value()) << r.report;
+    EXPECT_EQ(std::bit_cast<uint32_t>(r.result->levelTime), std::bit_cast<uint32_t>(tape.result.levelTime));
+    EXPECT_NE(r.result->totalBonus, tape.result.totalBonus) << r.report;
+    EXPECT_FALSE(r.same) << r.report;
+}
+
 }  // namespace

@@ -9,6 +9,8 @@ class RandomSource {
 public:
     explicit RandomSource(uint64_t seed = 1) : rng_(seed) {}
     void seed(uint64_t s) { rng_.seed(s); }
+    // A raw 64-bit draw (a seed for a fresh sequence, say).
+    uint64_t next() { return rng_(); }
     // Whole number in [min, maxExclusive); min when the range is empty.
     int range(int min, int maxExclusive) {
         if (maxExclusive <= min) return min;
