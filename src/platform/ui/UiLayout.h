@@ -76,7 +76,8 @@ struct UiHit {
 // The topmost raycast target under (x, y) and the control it belongs to.
 // Raycast targets: enabled Images with raycastTarget, enabled RawImages and VideoImages, and
 // objects with a Button, Scrollbar, Dropdown or InputField, outside canvas groups that
-// stop raycasts. A target above a button hides it.
+// stop raycasts. A target above a button hides it. A turned element is hit
+// inside its unturned, axis-aligned rect (what turns is mostly a gauge, not a control).
 UiHit hitTest(const UiLayout& layout, float x, float y);
 // The topmost usable Button under (x, y), or null.
 Button* buttonAt(const UiLayout& layout, float x, float y);
