@@ -941,7 +941,10 @@ class Level:
                                            comp("SpeedReadout", {"bike": "Player", "text": "Canvas/HUD/Speedo/Speed"})],
                      children=[
             panel("Dial", [0.5, 0], [0, 0], [240, 140], dark, pivot=[0.5, 0], sprite="shape:rounded"),
-            panel("Needle", [0.5, 0], [0, 78], [6, 52], [1, 0.35, 0.1, 1], pivot=[0.5, 0]),
+            # The needle hangs from its pivot near the dial's middle: at standstill
+            # (330 degrees) it points to the lower left, above the readout, and
+            # rising speed turns it clockwise over the top toward the right.
+            panel("Needle", [0.5, 0], [0, 94], [6, 42], [1, 0.35, 0.1, 1], pivot=[0.5, 1]),
             label("Speed", "0", 34, anchor=(0.5, 0), pos=(0, 32), box=(120, 44), color=white),
             label("Unit", "speed", 18, anchor=(0.5, 0), pos=(0, 10), box=(120, 24), color=[0.7, 0.75, 0.85, 1]),
             panel("BrakeLamp", [0.5, 0], [-92, 96], [34, 34], [1, 0.15, 0.1, 1], active=False, sprite="shape:circle"),

@@ -92,10 +92,16 @@ void UiRenderer::quad(GLuint tex, const Rect& r, float u0, float v0, float u1, f
     if (batches_.empty() || batches_.back().texture != tex)
         batches_.push_back({tex, static_cast<GLint>(verts_.size()), 0});
     batches_.back().count += 6;
-    const Vertex a{r.x, r.y, u0, v0, c.r, c.g, c.b, c.a};
-    const Vertex b{r.x + r.w, r.y, u1, v0, c.r, c.g, c.b, c.a};
-    const Vertex d{r.x + r.w, r.y + r.h, u1, v1, c.r, c.g, c.b, c.a};
-    const Vertex e{r.x, r.y + r.h, u0, v1, c.r, c.g, c.b, c.a};
+    Vertex a{r.x, r.y, u0, v0, c.r, c.g, c.b, c.a};
+    Vertex b{r.x + r.w, r.y, u1, v0, c.r, c.g, c.b, c.a};
+    Vertex d{r.x + r.w, r.y + r.h, u1, v1, c.r, c.g, c.b, c.a};
+    Vertex e{r.x, r.y + r.h, u0, v1, c.r, c.g, c.b, c.a};
+    if (turn_)
+        for (Vertex* v : {&a, &b, &d, &e}) {
+            const engine::Vec2 p = turn_->apply(v->x, v->y);
+            v->x = p.x;
+            v->y = p.y;
+        }
     verts_.insert(verts_.end(), {a, b, d, a, d, e});
 }
 
@@ -189,7 +195,7 @@ void UiRenderer::text(const std::string& s, const engine::Color& color, int font
 }
 
 bool UiRenderer::coversWindowOpaque(const ui::UiElement& e, const ui::UiLayout& layout, Vec4& colour) const {
-    if (e.kind != ui::UiElement::Kind::Node) return false;
+    if (e.kind != ui::UiElement::Kind::Node || e.turned) return false;
     const engine::GameObject& go = *e.object;
     auto* img = go.GetComponent<ui::Image>();
     if (!img || !img->enabled() || !img->sprite.empty() || img->fillAmount < 1.f) return false;
@@ -207,6 +213,12 @@ void UiRenderer::elementText(const ui::UiElement& e) {
 }
 
 void UiRenderer::element(const ui::UiElement& e) {
+    turn_ = e.turned ? &e.turn : nullptr;
+    elementQuads(e);
+    turn_ = nullptr;
+}
+
+void UiRenderer::elementQuads(const ui::UiElement& e) {
     const engine::GameObject& go = *e.object;
     if (e.kind == ui::UiElement::Kind::DropdownItem) {
         const bool chosen = e.option == e.dropdown->value;

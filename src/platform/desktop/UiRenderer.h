@@ -4,6 +4,8 @@
 // dropdown captions and open lists, with canvas-group alpha and the usual
 // button tints (pressed darker, disabled faded), and the keyboard focus: a
 // light wash over the focused button inside a bright frame with a dark rim.
+// An element turned about z (ui::UiElement::turned) has all its quads, text
+// included, turned with it; the rest are drawn axis-aligned as laid out.
 #include <glad/gl.h>
 #include <string>
 #include <unordered_map>
@@ -18,6 +20,7 @@
 namespace ui {
 struct UiLayout;
 struct UiElement;
+struct UiTurn;
 class Text;
 class VideoImage;
 }
@@ -51,6 +54,7 @@ private:
     void text(const std::string& s, const engine::Color& color, int fontSize, bool rich,
               const std::string& alignment, const Rect& r, float scale, float alpha);
     void element(const ui::UiElement& e);
+    void elementQuads(const ui::UiElement& e);
     void elementText(const ui::UiElement& e);
     // `e` is an opaque, plain-colour picture over the whole window; `colour` is what it shows.
     bool coversWindowOpaque(const ui::UiElement& e, const ui::UiLayout& layout, engine::Vec4& colour) const;
@@ -75,6 +79,7 @@ private:
         GLsizei count;
     };
     std::vector<Batch> batches_;
+    const ui::UiTurn* turn_ = nullptr;  // the turn of the element being drawn, if it is turned
     // Video frames, by player: uploaded again only when the frame's serial changes.
     struct VideoTexture {
         GLuint id = 0;

@@ -1,6 +1,7 @@
 #include "ui/UiLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/GameObject.h"
 #include "ui/Button.h"
@@ -25,11 +26,40 @@ struct Walk {
     float scale;
     std::vector<size_t> openDropdowns;  // element indices, drawn after the canvas
 
-    void node(engine::GameObject& go, const Rect& parentRef, float alpha, bool raycasts, bool root) {
+    // The parent's turn, then this object's own about its pivot (window pixels).
+    static bool turnOf(const engine::GameObject& go, const RectTransform* rt, const Rect& r, bool parentTurned,
+                       const UiTurn& parent, UiTurn& out) {
+        const engine::Quat q = go.transform().localRotation();
+        float deg = 0.f;
+        if (q.x != 0.f || q.y != 0.f || q.z != 0.f) {
+            deg = engine::eulerFromQuat(q).z;  // 0..360
+            if (deg < 1e-3f || deg > 360.f - 1e-3f) deg = 0.f;
+        }
+        if (deg == 0.f) {
+            out = parent;
+            return parentTurned;
+        }
+        const float a = deg * 3.14159265358979f / 180.f;
+        const float c = std::cos(a), s = std::sin(a);
+        const engine::Vec2 pv = rt ? rt->pivot : engine::Vec2(0.5f, 0.5f);
+        const float px = r.x + r.w * pv.x, py = r.y + r.h * pv.y;
+        // About the pivot: p' = R (p - pivot) + pivot; then the parent's turn.
+        const UiTurn own{c, s, px - (c * px - s * py), py - (s * px + c * py)};
+        out.c = parent.c * own.c - parent.s * own.s;
+        out.s = parent.s * own.c + parent.c * own.s;
+        const engine::Vec2 d = parent.apply(own.dx, own.dy);
+        out.dx = d.x;
+        out.dy = d.y;
+        return true;
+    }
+
+    void node(engine::GameObject& go, const Rect& parentRef, float alpha, bool raycasts, bool root,
+              bool parentTurned = false, const UiTurn& parentTurn = {}) {
         if (!go.activeInHierarchy()) return;
         Rect r = parentRef;
-        if (!root)
-            if (auto* rt = go.GetComponent<RectTransform>(); rt && rt->enabled()) r = rt->resolve(parentRef);
+        const RectTransform* rt = root ? nullptr : go.GetComponent<RectTransform>();
+        if (rt && !rt->enabled()) rt = nullptr;
+        if (rt) r = rt->resolve(parentRef);
         if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) {
             alpha *= std::clamp(g->alpha, 0.f, 1.f);
             if (!g->blocksRaycasts) raycasts = false;
@@ -41,11 +71,14 @@ struct Walk {
         e.alpha = alpha;
         e.scale = scale;
         e.raycasts = raycasts;
+        if (!root) e.turned = turnOf(go, rt, e.rect, parentTurned, parentTurn, e.turn);
         out.elements.push_back(e);
         if (auto* d = go.GetComponent<Dropdown>(); d && d->expanded() && d->isActiveAndEnabled())
             openDropdowns.push_back(out.elements.size() - 1);
+        const bool turned = e.turned;
+        const UiTurn turn = e.turn;
         for (engine::Transform* ch : go.transform().children())
-            node(ch->gameObject(), r, alpha, raycasts, false);
+            node(ch->gameObject(), r, alpha, raycasts, false, turned, turn);
     }
 
     // An open list: one row per option, as tall as the dropdown, below it.

@@ -12,6 +12,14 @@
 // object without a RectTransform fills its parent.
 //
 // Window coordinates are pixels from the lower-left corner, y up.
+//
+// An object turned about z (its transform's local Euler z, in degrees) is
+// drawn turned about its rect's pivot, and its children turn with it. The
+// engine's z rotation turns +x toward +y, so with x right and y up a positive
+// angle turns counter-clockwise on the screen. Only the z part counts (a tilt
+// about x or y is not shown), and the canvas's own rotation is ignored. Layout
+// is unchanged by turning: rects stay where they are unturned, and hitTest
+// uses those axis-aligned rects, not the turned outline.
 #include <vector>
 
 #include "engine/World.h"
@@ -25,6 +33,13 @@ class Dropdown;
 class InputField;
 class Scrollbar;
 
+// A turn in window pixels: a point (x, y) of an unturned rect is drawn at
+// (c*x - s*y + dx, s*x + c*y + dy).
+struct UiTurn {
+    float c = 1.f, s = 0.f, dx = 0.f, dy = 0.f;
+    engine::Vec2 apply(float x, float y) const { return {c * x - s * y + dx, s * x + c * y + dy}; }
+};
+
 struct UiElement {
     enum class Kind { Node, DropdownItem };
     Kind kind = Kind::Node;
@@ -34,6 +49,8 @@ struct UiElement {
     float alpha = 1.f;         // product of the enclosing canvas groups' alpha
     float scale = 1.f;         // window pixels per reference unit
     bool raycasts = true;      // no enclosing canvas group turns raycasts off
+    bool turned = false;       // it or a parent is turned about z: draw through `turn`
+    UiTurn turn;
     Dropdown* dropdown = nullptr;  // DropdownItem: the list it belongs to
     int option = -1;               // DropdownItem: the option's index
 };
@@ -59,7 +76,8 @@ struct UiHit {
 // The topmost raycast target under (x, y) and the control it belongs to.
 // Raycast targets: enabled Images with raycastTarget, enabled RawImages and VideoImages, and
 // objects with a Button, Scrollbar, Dropdown or InputField, outside canvas groups that
-// stop raycasts. A target above a button hides it.
+// stop raycasts. A target above a button hides it. A turned element is hit
+// inside its unturned, axis-aligned rect (what turns is mostly a gauge, not a control).
 UiHit hitTest(const UiLayout& layout, float x, float y);
 // The topmost usable Button under (x, y), or null.
 Button* buttonAt(const UiLayout& layout, float x, float y);
