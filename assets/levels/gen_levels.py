@@ -846,20 +846,28 @@ class Level:
             "speed": "Canvas/HUD/Speedo/Speed",
             "platform_is_desktop": True,
         })
-        name_tag = obj("Canvas", position=[0, 2.25, 0], children=[
-            obj("NameTag", components=[c for c in [self.stub("showHeadInfo", {
-                "myCanvas": "Player/Canvas", "myName": "Player/Canvas/NameTag/Name",
-                "myPos": "Player/Canvas/NameTag/Pos", "myflag": "Player/Canvas/NameTag/Flag"})] if c],
+        # The tag is a world-space canvas: a small row (flag, name, position)
+        # on a dark rounded backdrop, floating above the bike and facing the screen.
+        def rect(anchor, pivot, pos, size):
+            return comp("RectTransform", {"anchorMin": anchor, "anchorMax": anchor, "pivot": pivot,
+                                          "anchoredPosition": pos, "sizeDelta": size})
+        name_tag = obj("Canvas", position=[0, 2.25, 0], components=[comp("Canvas", {
+            "referenceResolution": [200, 40], "worldSpace": True, "pixelsPerUnit": 110,
+            "minScale": 0.45, "maxScale": 1.1, "maxDistance": 60})], children=[
+            obj("NameTag", components=[c for c in [
+                comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}),
+                comp("Image", {"sprite": "shape:rounded", "color": [0.08, 0.1, 0.16, 0.78]}),
+                self.stub("showHeadInfo", {
+                    "myCanvas": "Player/Canvas", "myName": "Player/Canvas/NameTag/Name",
+                    "myPos": "Player/Canvas/NameTag/Pos", "myflag": "Player/Canvas/NameTag/Flag"})] if c],
                 children=[
-                    obj("Plate", components=[comp("MeshRenderer", {
-                        "mesh": {"shape": "roundedBox", "size": [1.1, 0.32, 0.05], "radius": 0.02},
-                        "material": mat("#f0f4ff", emission=0.5), "castShadows": False})]),
-                    obj("Stripe", position=[-0.4, 0, 0.035], components=[comp("MeshRenderer", {
-                        "mesh": {"shape": "box", "size": [0.2, 0.22, 0.02]},
-                        "material": mat("#2060e0", emission=0.6), "castShadows": False})]),
-                    obj("Name", components=[comp("Text", {"text": "Player", "fontSize": 24})]),
-                    obj("Pos", components=[comp("Text", {"text": "1", "fontSize": 24})]),
-                    obj("Flag", components=[comp("Image", {"color": [1, 1, 1, 1]})]),
+                    obj("Flag", components=[rect([0, 0.5], [0, 0.5], [8, 0], [32, 22]),
+                                            comp("Image", {"color": [1, 1, 1, 0]})]),  # no flag pictures yet
+                    obj("Name", components=[rect([0, 0.5], [0, 0.5], [48, 0], [110, 36]),
+                                            comp("Text", {"text": "Player", "fontSize": 22, "alignment": "left"})]),
+                    obj("Pos", components=[rect([1, 0.5], [1, 0.5], [-8, 0], [36, 36]),
+                                           comp("Text", {"text": "1", "fontSize": 24, "alignment": "right",
+                                                         "color": [1, 0.85, 0.25, 1]})]),
                 ])])
         comps = [pm] + ([tracker] if tracker else [])
         if "arcade_template" in self.stubs:

@@ -414,6 +414,19 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         times.tris.push_back(static_cast<double>(stats.triangles));
         times.shadowTris.push_back(static_cast<double>(stats.shadowTriangles));
         const auto tScene = Clock::now();
+        if (stats.viewW > 0 && dw > 0 && dh > 0) {
+            // Canvases floating over the scene, under the screen's.
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(win.window, &ww, &wh);
+            const float kx = static_cast<float>(ww) / static_cast<float>(dw), ky = static_cast<float>(wh) / static_cast<float>(dh);
+            ui::UiCamera cam;
+            cam.viewProj = stats.viewProj;
+            cam.eye = stats.eye;
+            cam.viewport = {static_cast<float>(stats.viewX) * kx, static_cast<float>(stats.viewY) * ky,
+                            static_cast<float>(stats.viewW) * kx, static_cast<float>(stats.viewH) * ky};
+            const ui::UiLayout floating = ui::layoutWorldUi(world, cam, static_cast<float>(ww), static_cast<float>(wh));
+            if (!floating.elements.empty()) uiRenderer.render(floating, dw, dh);
+        }
         {
             const ui::UiLayout layout = layoutNow();
             ui::RectTransform::Rect focusRect;

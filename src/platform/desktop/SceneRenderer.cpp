@@ -485,6 +485,12 @@ SceneStats SceneRenderer::render(engine::World& world, int width, int height, fl
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     target_ = 0;
     glViewport(0, 0, width, height);
+    // The camera's viewport as it lands on the window once stretched.
+    const float kx = static_cast<float>(width) / static_cast<float>(sw), ky = static_cast<float>(height) / static_cast<float>(sh);
+    stats.viewX = static_cast<int>(std::lround(static_cast<float>(stats.viewX) * kx));
+    stats.viewY = static_cast<int>(std::lround(static_cast<float>(stats.viewY) * ky));
+    stats.viewW = static_cast<int>(std::lround(static_cast<float>(stats.viewW) * kx));
+    stats.viewH = static_cast<int>(std::lround(static_cast<float>(stats.viewH) * ky));
     return stats;
 }
 
@@ -640,6 +646,14 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         const Vec3 eye = cam->transform().position();
         const mat4 view = glm::lookAt(eye, eye + cam->transform().forward(), cam->transform().up());
         const mat4 viewProj = proj * view;
+        if (vw * vh > stats.viewW * stats.viewH) {
+            stats.viewProj = viewProj;
+            stats.eye = eye;
+            stats.viewX = vx;
+            stats.viewY = vy;
+            stats.viewW = vw;
+            stats.viewH = vh;
+        }
 
         const Vec3 horizon = skySet ? glm::mix(skyTint, Vec3(1.f), 0.55f) : rgb(cam->clearColor);
         // The sky pass paints every pixel the geometry leaves, so with a sky

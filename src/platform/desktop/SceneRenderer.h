@@ -45,6 +45,12 @@ struct SceneStats {
     int particles = 0;  // particles drawn, over all cameras
     // Milliseconds spent in each pass, when pass timing is on.
     double shadowMs = 0, opaqueMs = 0, skyMs = 0, blendedMs = 0;
+    // The view of the camera with the largest viewport (the first of equals),
+    // for what floats over the scene: its view-projection, position and
+    // viewport in framebuffer pixels (w 0: no camera drew).
+    glm::mat4 viewProj{1.f};
+    engine::Vec3 eye{0.f};
+    int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
 };
 
 class SceneRenderer {

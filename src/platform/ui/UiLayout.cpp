@@ -25,6 +25,9 @@ struct Walk {
     const Canvas* canvas;
     float scale;
     std::vector<size_t> openDropdowns;  // element indices, drawn after the canvas
+    // A world-space canvas always faces the screen: its objects' rotations
+    // turn them in the 3D scene (to face the camera), not on the screen.
+    bool turns = true;
 
     // The parent's turn, then this object's own about its pivot (window pixels).
     static bool turnOf(const engine::GameObject& go, const RectTransform* rt, const Rect& r, bool parentTurned,
@@ -71,7 +74,7 @@ struct Walk {
         e.alpha = alpha;
         e.scale = scale;
         e.raycasts = raycasts;
-        if (!root) e.turned = turnOf(go, rt, e.rect, parentTurned, parentTurn, e.turn);
+        if (!root && turns) e.turned = turnOf(go, rt, e.rect, parentTurned, parentTurn, e.turn);
         out.elements.push_back(e);
         if (auto* d = go.GetComponent<Dropdown>(); d && d->expanded() && d->isActiveAndEnabled())
             openDropdowns.push_back(out.elements.size() - 1);
@@ -126,7 +129,7 @@ UiLayout layoutUi(engine::World& world, float width, float height) {
     out.height = height;
     std::vector<Canvas*> canvases;
     for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled() || c->worldSpace) continue;
         bool nested = false;
         for (auto* t = c->transform().parent(); t && !nested; t = t->parent())
             if (auto* pc = t->gameObject().GetComponent<Canvas>(); pc && pc->enabled()) nested = true;
@@ -143,6 +146,53 @@ UiLayout layoutUi(engine::World& world, float width, float height) {
         if (!(scale > 0.f)) scale = 1.f;
         Walk w{out, c, scale, {}};
         w.node(c->gameObject(), Rect{0.f, 0.f, width / scale, height / scale}, 1.f, true, true);
+        w.dropdownItems();
+    }
+    return out;
+}
+
+UiLayout layoutWorldUi(engine::World& world, const UiCamera& camera, float width, float height) {
+    UiLayout out;
+    out.width = width;
+    out.height = height;
+    const RectTransform::Rect& vp = camera.viewport;
+    if (!(vp.w > 0.f) || !(vp.h > 0.f)) return out;
+    // One world unit at clip depth w spans viewProj[1][1] / w of the
+    // viewport's half-height; the screen-space scale is the reference one.
+    const float screenScale = std::min(width / 1280.f, height / 720.f);
+    struct Placed {
+        Canvas* canvas;
+        float x, y, scale, depth;
+    };
+    std::vector<Placed> placed;
+    for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
+        if (!c->isActiveAndEnabled() || !c->worldSpace) continue;
+        const engine::Vec3 p = c->transform().position();
+        const float dist = glm::length(p - camera.eye);
+        if (c->maxDistance > 0.f && dist > c->maxDistance) continue;
+        const glm::vec4 clip = camera.viewProj * glm::vec4(p, 1.f);
+        if (!(clip.w > 1e-3f)) continue;  // behind the camera
+        const float nx = clip.x / clip.w, ny = clip.y / clip.w;
+        if (!std::isfinite(nx) || !std::isfinite(ny)) continue;
+        const float unitPx = camera.viewProj[1][1] / clip.w * vp.h * 0.5f;
+        float scale = unitPx / std::max(c->pixelsPerUnit, 1e-3f);
+        const float lo = std::max(c->minScale, 0.f) * screenScale;
+        const float hi = std::max(c->maxScale, c->minScale) * screenScale;
+        scale = std::clamp(scale, lo, hi);
+        if (!(scale > 0.f)) continue;
+        const float x = vp.x + (nx * 0.5f + 0.5f) * vp.w, y = vp.y + (ny * 0.5f + 0.5f) * vp.h;
+        // Wholly off the viewport: nothing to draw.
+        const float hw = c->referenceResolution.x * scale * 0.5f, hh = c->referenceResolution.y * scale * 0.5f;
+        if (x + hw < vp.x || x - hw > vp.x + vp.w || y + hh < vp.y || y - hh > vp.y + vp.h) continue;
+        placed.push_back({c, x, y, scale, clip.w});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
+    for (const Placed& pl : placed) {
+        const float refW = std::max(pl.canvas->referenceResolution.x, 1.f);
+        const float refH = std::max(pl.canvas->referenceResolution.y, 1.f);
+        Walk w{out, pl.canvas, pl.scale, {}, false};
+        w.node(pl.canvas->gameObject(), Rect{pl.x / pl.scale - refW * 0.5f, pl.y / pl.scale - refH * 0.5f, refW, refH},
+               1.f, false, true);
         w.dropdownItems();
     }
     return out;

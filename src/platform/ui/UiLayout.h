@@ -62,7 +62,22 @@ struct UiLayout {
     const UiElement* find(const engine::GameObject* go) const;
 };
 
+// The screen-space canvases (world-space ones are left to layoutWorldUi).
 UiLayout layoutUi(engine::World& world, float width, float height);
+
+// What a camera sees through, for world-space canvases: its view-projection
+// and position, and its viewport in the same window units as the layout.
+struct UiCamera {
+    glm::mat4 viewProj{1.f};
+    engine::Vec3 eye{0.f};
+    RectTransform::Rect viewport;
+};
+
+// The world-space canvases, each centred on where its object is seen, farthest
+// first; scaled by distance (see Canvas.h), those behind the camera, too far
+// or off the viewport left out. Shown under the screen-space canvases, not
+// hit-tested.
+UiLayout layoutWorldUi(engine::World& world, const UiCamera& camera, float width, float height);
 
 struct UiHit {
     const UiElement* element = nullptr;  // the topmost raycast target under the pointer

@@ -25,7 +25,12 @@ void registerUiTypes(engine::Registry& reg) {
         .field("sizeDelta", &RectTransform::sizeDelta);
     reg.add<Canvas>("Canvas")
         .field("referenceResolution", &Canvas::referenceResolution)
-        .field("sortingOrder", &Canvas::sortingOrder);
+        .field("sortingOrder", &Canvas::sortingOrder)
+        .field("worldSpace", &Canvas::worldSpace)
+        .field("pixelsPerUnit", &Canvas::pixelsPerUnit)
+        .field("minScale", &Canvas::minScale)
+        .field("maxScale", &Canvas::maxScale)
+        .field("maxDistance", &Canvas::maxDistance);
     reg.add<CanvasGroup>("CanvasGroup")
         .field("alpha", &CanvasGroup::alpha)
         .field("interactable", &CanvasGroup::interactable)
