@@ -168,7 +168,6 @@ void ArcadePilot::steerTowards(const engine::Vec3& point, float gain) {
     // what full steering gives at this speed.
     const float perUnit = std::max(bike_->turn_angle, 1.f) * 1.75f;
     const float u = std::clamp(want * 2.f * gain / perUnit, -1.f, 1.f);
-    steer_ = u;
     world_.input().setAxis("Horizontal", -u);  // right (+) turns right: the yaw falls
 }
 
@@ -226,7 +225,6 @@ void ArcadePilot::ride() {
             const float goal = mode_ == Mode::TurningBack ? routeYaw + 180.f : routeYaw;
             pedal(brake_, v > 9.f);
             pedal(gas_, v < 7.f);
-            steer_ = 1.f;
             world_.input().setAxis("Horizontal", -1.f);
             if (std::fabs(angleDiff(goal, yaw())) < 25.f) {
                 mode_ = mode_ == Mode::TurningBack ? Mode::Backwards : Mode::Riding;

@@ -105,7 +105,6 @@ private:
     float lineSide_ = 0.f;
     std::vector<double> lapTimes_;
     std::string lastLap_;
-    float steer_ = 0.f;
     bool done_ = false;
     bool completed_ = false;
     std::string problem_;

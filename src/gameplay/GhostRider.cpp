@@ -101,10 +101,13 @@ void GhostRider::OnDestroy() {
     if (instance == this) instance.reset();
 }
 
+bool GhostRider::enabled(const prefs::PrefsStore& store) {
+    return !(store.HasKey(keys::GhostOn) && store.GetInt(keys::GhostOn) == 0);
+}
+
 void GhostRider::Start() {
     if (gapText) gapText->SetActive(false);
-    prefs::PrefsStore& store = world().prefs();
-    if (store.HasKey(keys::GhostOn) && store.GetInt(keys::GhostOn) == 0) return;
+    if (!enabled(world().prefs())) return;
     if (ReplayRecorder::playing()) return;
     const ReplayRecorder* rec = ReplayRecorder::instance.get();
     if (rec && rec->tape().header.resumed) return;  // a ghost from the start would be far off

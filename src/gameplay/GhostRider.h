@@ -32,6 +32,10 @@
 #include "engine/Routine.h"
 #include "gameplay/ReplayFile.h"
 
+namespace prefs {
+class PrefsStore;
+}
+
 namespace engine {
 class Assets;
 }
@@ -70,6 +74,8 @@ public:
 
     // Called by a checkpoint when the player's bike passes it.
     static void playerPassed(int checkpoint, float levelTime);
+    // The "ghostOn" setting: off only at 0 (on when nothing is stored).
+    static bool enabled(const prefs::PrefsStore& store);
 
     // The ghost's object (null when this ride has none) and the best run it rides.
     engine::GameObject* ghost() const { return ghost_.get(); }

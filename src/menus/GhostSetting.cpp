@@ -5,15 +5,13 @@
 #include "engine/World.h"
 #include "foundation/GameMusicSetter.h"
 #include "foundation/PrefKeys.h"
+#include "gameplay/GhostRider.h"
 #include "prefs/PrefsStore.h"
 #include "ui/Text.h"
 
 void GhostSetting::Start() { show(); }
 
-bool GhostSetting::on() const {
-    const prefs::PrefsStore& store = world().prefs();
-    return !(store.HasKey(keys::GhostOn) && store.GetInt(keys::GhostOn) == 0);
-}
+bool GhostSetting::on() const { return GhostRider::enabled(world().prefs()); }
 
 void GhostSetting::toggle() {
     if (GameMusicSetter* music = GameMusicSetter::instance.get()) music->buttonClickYes();

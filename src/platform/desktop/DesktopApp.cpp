@@ -434,6 +434,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         }
         saveNotice.update(world.prefs(), ms(Clock::now() - wallStart) / 1000.0);
         uiRenderer.banner(saveNotice.text(), saveNotice.opacity());
+        uiRenderer.endFrame();
         if (finishEachPart) glFinish();
         const auto tUi = Clock::now();
 

@@ -300,6 +300,11 @@ void UiRenderer::videoImage(const ui::VideoImage& v, const Rect& r, const Vec4& 
     quad(t.id, Rect{r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h}, 0.f, 1.f, 1.f, 0.f, c);
 }
 
+void UiRenderer::endFrame() {
+    ++renders_;
+    dropUnusedVideoTextures();
+}
+
 void UiRenderer::dropUnusedVideoTextures() {
     // A player not drawn for a second's worth of frames gives its texture back.
     for (auto it = videoTextures_.begin(); it != videoTextures_.end();) {
@@ -329,7 +334,6 @@ void UiRenderer::focusFrame(const Rect& r, float scale) {
 
 void UiRenderer::render(const ui::UiLayout& layout, int width, int height, const Rect* focus) {
     if (!program_.id) return;
-    ++renders_;
     width_ = width;
     height_ = height;
     layoutWidth_ = layout.width;
@@ -363,7 +367,6 @@ void UiRenderer::render(const ui::UiLayout& layout, int width, int height, const
     for (size_t i = from; i < layout.elements.size(); ++i) element(layout.elements[i]);
     if (focus) focusFrame(*focus, std::min(layout.width / 1280.f, layout.height / 720.f));
     flush();
-    dropUnusedVideoTextures();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

@@ -38,7 +38,12 @@ public:
 
     // Draws into the current framebuffer (width x height pixels); `focus`,
     // when given, is the focused button's rectangle (ui::UiFocus::shownRect).
+    // Called as often as there are layers to draw (the world-space canvases,
+    // then the screen's).
     void render(const ui::UiLayout& layout, int width, int height, const ui::RectTransform::Rect* focus = nullptr);
+    // Once a frame, after every render(): a video texture no layer drew for
+    // a second's worth of frames is given back.
+    void endFrame();
     // A notice across the top, over what render() drew (NoticeBanner.cpp).
     void banner(const std::string& message, float opacity);
 
