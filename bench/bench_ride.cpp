@@ -37,6 +37,7 @@
 #include <spdlog/spdlog.h>
 #include <vector>
 
+#include "BareMovers.h"
 #include "LongCourse.h"
 #include "foundation/GameTypes.h"
 #include "course/CourseBuilder.h"
@@ -50,6 +51,7 @@
 #include "prefs/PrefsStore.h"
 #include "render/MeshRenderer.h"
 #include "testing/Harness.h"
+#include "vehicle_kit/RiderCrash.h"
 #include "vehicle_kit/VehicleController.h"
 
 namespace {
@@ -78,7 +80,8 @@ struct HarnessRide {
     engine::GameObject* bike = nullptr;
     vehicle_kit::VehicleController* vc = nullptr;
     std::unique_ptr<course::ScriptedRider> rider;
-    uint64_t restarts = 0;
+    uint64_t restarts = 0, crashes = 0;
+    int offFrames = 0;  // frames since the rider came off
     std::string error;
 
     explicit HarnessRide(const std::string& which) {
@@ -97,7 +100,13 @@ struct HarnessRide {
     bool ok() const { return rider != nullptr; }
     physics::PhysicsWorld& physics() { return physics::PhysicsWorld::of(h.world()); }
     void frame() {
-        if (rider->done() || bike->transform().position().y < -20.f) {
+        // A rider who came off is put back on the bike at the start 1.5 s
+        // later, as the game puts them back at a checkpoint after its fade.
+        auto* crash = bike->GetComponent<vehicle_kit::RiderCrash>();
+        offFrames = crash && crash->crashed() ? offFrames + 1 : 0;
+        if (rider->done() || bike->transform().position().y < -20.f || offFrames > 90) {
+            if (crash && crash->crashed()) crash->Restore(), ++crashes;
+            offFrames = 0;
             rider->restart();
             ++restarts;
         }
@@ -185,6 +194,7 @@ public:
           dispatcher_(&config_),
           world_(&dispatcher_, &broadphase_, &solver_, &config_),
           raycaster_(&world_),
+          movers_(world_, *c.data),
           mass_(mass) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         arrays_ = std::make_unique<btTriangleIndexVertexArray>(
@@ -248,13 +258,15 @@ public:
         world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(chassis_->getBroadphaseHandle(),
                                                                               &dispatcher_);
         next_ = 0;
+        sinceTarget_ = 0;
     }
 
     // One fixed step: the driver, then Bullet's step with the vehicle.
     void step() {
         const btTransform& t = chassis_->getWorldTransform();
         const btVector3 p = t.getOrigin();
-        if (next_ >= targets_.size() || p.y() < lowest_ - 20.f) {
+        // Done, fallen, or stuck (no new target for 20 s): back to the start.
+        if (next_ >= targets_.size() || p.y() < lowest_ - 20.f || ++sinceTarget_ > 1000) {
             restart();
             ++restarts;
         }
@@ -262,7 +274,7 @@ public:
         const btVector3 fwd = b.getColumn(2), up = b.getColumn(1);
         while (next_ < targets_.size()) {
             const Vec3 d = Vec3(p.x(), p.y(), p.z()) - targets_[next_];
-            if (glm::length(glm::vec2(d.x, d.z)) < 8.f) ++next_, ++targetsReached;
+            if (glm::length(glm::vec2(d.x, d.z)) < 8.f) ++next_, ++targetsReached, sinceTarget_ = 0;
             else break;
         }
         float steer = 0.f, force = 0.f;
@@ -284,8 +296,12 @@ public:
         const btVector3 err = up.cross(btVector3(0, 1, 0));
         const btScalar rollErr = err.dot(fwd), rollRate = chassis_->getAngularVelocity().dot(fwd);
         chassis_->applyTorque(fwd * (rollErr * 80.f - rollRate * 12.f) * mass_ * 0.1f);
+        movers_.move(0.02f);
         world_.stepSimulation(0.02f, 0, 0.02f);
+        movers_.afterStep(chassis_.get(), int(++steps_));
     }
+    btDiscreteDynamicsWorld& world() { return world_; }
+    int movingBodies() const { return movers_.bodies + 1; }
 
     uint64_t restarts = 0;
     uint64_t targetsReached = 0;
@@ -298,6 +314,8 @@ private:
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
     btDefaultVehicleRaycaster raycaster_;
+    bench::BareMovers movers_;
+    uint64_t steps_ = 0;
     std::unique_ptr<btTriangleIndexVertexArray> arrays_;
     std::unique_ptr<btBvhTriangleMeshShape> ground_;
     std::unique_ptr<btRigidBody> groundBody_;
@@ -307,13 +325,23 @@ private:
     std::unique_ptr<btRaycastVehicle> vehicle_;
     std::vector<Vec3> targets_;
     size_t next_ = 0;
+    int sinceTarget_ = 0;  // steps since the last target
     Vec3 spawnPos_{0.f};
     engine::Quat spawnRot_{1, 0, 0, 0};
     float lowest_ = 0.f;
     float mass_ = 1.f;
 };
 
-void BM_RideStepVsBareVehicle(benchmark::State& state, const char* coursePath, int wheels) {
+// Bodies Bullet simulates this step (kinematic or dynamic, not asleep), as
+// seen at the end of a block.
+int awake(btDiscreteDynamicsWorld& w) {
+    int n = 0;
+    for (int i = 0; i < w.getNonStaticRigidBodies().size(); ++i)
+        if (w.getNonStaticRigidBodies()[i]->isActive()) ++n;
+    return n;
+}
+
+void BM_RidePhysicsStepVsBareBullet(benchmark::State& state, const std::string& coursePath, int wheels) {
     spdlog::set_level(spdlog::level::warn);
     HarnessRide ride(coursePath);
     if (!ride.ok()) {
@@ -325,7 +353,7 @@ void BM_RideStepVsBareVehicle(benchmark::State& state, const char* coursePath, i
                      ride.vc->rigidbody()->mass, wheels);
     constexpr int kBlock = 250;  // steps, 5 s of riding
     Clock::duration rideStep{}, rideWhole{}, bareStep{}, rideBullet{};
-    uint64_t rideSteps = 0, bareSteps = 0;
+    uint64_t rideSteps = 0, bareSteps = 0, rideAwake = 0, bareAwake = 0;
     for (auto _ : state) {
         const auto y0 = pw.systemTime;
         const auto b0 = pw.bulletTime;
@@ -333,12 +361,14 @@ void BM_RideStepVsBareVehicle(benchmark::State& state, const char* coursePath, i
         const auto t0 = Clock::now();
         while (pw.steps - s0 < kBlock) ride.frame();
         rideWhole += Clock::now() - t0;
+        rideAwake += uint64_t(awake(pw.bullet())) * (pw.steps - s0);
         rideStep += pw.systemTime - y0;
         rideBullet += pw.bulletTime - b0;
         rideSteps += pw.steps - s0;
         const auto t1 = Clock::now();
         for (int i = 0; i < kBlock; ++i) bare.step();
         bareStep += Clock::now() - t1;
+        bareAwake += uint64_t(awake(bare.world())) * kBlock;
         bareSteps += kBlock;
     }
     auto us = [](Clock::duration d, uint64_t n) { return std::chrono::duration<double, std::micro>(d).count() / double(n); };
@@ -349,31 +379,32 @@ void BM_RideStepVsBareVehicle(benchmark::State& state, const char* coursePath, i
     state.counters["harness_frame_loop_us_per_step"] = us(rideWhole, rideSteps);
     state.counters["ride_bullet_step_us"] = us(rideBullet, rideSteps);
     state.counters["bullet_objects"] = pw.bulletObjects();
-    state.counters["bullet_moving_bodies"] = pw.bullet().getNonStaticRigidBodies().size();
+    state.counters["ride_moving_bodies"] = double(pw.bullet().getNonStaticRigidBodies().size());
+    state.counters["bare_moving_bodies"] = double(bare.movingBodies());
+    state.counters["ride_awake_bodies"] = double(rideAwake) / double(rideSteps);
+    state.counters["bare_awake_bodies"] = double(bareAwake) / double(bareSteps);
     state.counters["ride_restarts"] = double(ride.restarts);
+    state.counters["ride_crashes"] = double(ride.crashes);
     state.counters["bare_restarts"] = double(bare.restarts);
     state.counters["bare_targets"] = double(bare.targetsReached);
 }
 
-BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course3_2wheels, "courses/course3.json", 2)
-    ->Iterations(120)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course1_2wheels, "courses/course1.json", 2)
-    ->Iterations(120)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course16_2wheels, "courses/course16.json", 2)
-    ->Iterations(120)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, course17_2wheels, "courses/course17.json", 2)
-    ->Iterations(120)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RideStepVsBareVehicle, long10x_2wheels, "long10x", 2)
-    ->Iterations(120)
-    ->Unit(benchmark::kMillisecond);
+// Every career course, then the long one.
+const bool registeredStepBenches = [] {
+    std::vector<std::string> courses;
+    for (int c = 1; c <= 17; ++c) courses.push_back("course" + std::to_string(c));
+    courses.push_back("long10x");
+    for (const std::string& name : courses) {
+        const std::string path = name == "long10x" ? name : "courses/" + name + ".json";
+        benchmark::RegisterBenchmark(("BM_RidePhysicsStepVsBareBullet/" + name).c_str(),
+                                     [path](benchmark::State& st) { BM_RidePhysicsStepVsBareBullet(st, path, 2); })
+            ->Iterations(120)
+            ->Repetitions(name == "long10x" ? 1 : 3)
+            ->ReportAggregatesOnly(name != "long10x")
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace
 
