@@ -8,25 +8,38 @@
 // The course's Bullet objects (the merged road mesh, the trigger sets) are
 // made before any timing: that is loading, timed by BM_LoadRideScene.
 //
+// A rider who comes off is put back on at the start 1.5 s later (the game
+// puts them back at a checkpoint after a fade of about that long), so a
+// fallen rider's ragdoll does not lie in the world for the rest of the run.
+//
 // BM_HarnessRide60s: 60 s of riding; the cost of one fixed step of the whole
 //   harness ride (frame loop, the bike, course triggers, physics) against
 //   Bullet's step, and harness_realtime_factor, how many times faster than
-//   real time the harness ride runs on one core. The bike's wheels are
-//   simulated inside Bullet's step (as Bullet's own vehicles are); their
-//   share is reported too, as is the ratio with them counted outside.
-//   "long10x" is course 3 ten times over (bench/LongCourse.h).
+//   real time the harness ride (platform code only, not the game) runs on
+//   one core. The bike's wheels are simulated inside Bullet's step (as
+//   Bullet's own vehicles are); their share is reported too, as is the ratio
+//   with them counted outside. "long10x" is course 3 ten times over
+//   (bench/LongCourse.h).
 //
-// BM_RideStepVsBareVehicle: the ride's fixed step (PhysicsWorld::fixedStep:
-//   syncing, Bullet's step with the bike's wheel rays and forces, write-back,
-//   contact events) against a bare Bullet world holding the same course
-//   geometry (the solid static pieces' triangles in one btBvhTriangleMeshShape,
-//   no triggers, none of the moving pieces) and a btRaycastVehicle with two
-//   wheels driven along the same checkpoints, held upright by a roll-balancing
-//   torque. Both run in one process in alternating blocks of 250 steps, so a
-//   busy machine slows both alike; `ratio` is ride step over bare step, and
-//   `ride_bullet_step_us` the ride step's part inside Bullet's step. On a
-//   course with moving pieces (16, 17) the ride also simulates those, which
-//   the bare world lacks (`bullet_moving_bodies`).
+// BM_RidePhysicsStepVsBareBullet/<course>: the engine's physics fixed step
+//   (PhysicsWorld::fixedStep, the step the game runs 50 times a second:
+//   syncing moved bodies, Bullet's step with the bike's wheel rays and
+//   forces, write-back, contact and trigger events; not the components'
+//   FixedUpdate nor the rest of the frame) during the harness ride, against
+//   one plain Bullet step (btDiscreteDynamicsWorld::stepSimulation) of a
+//   bare world made of the same course: its solid static pieces' triangles in
+//   one btBvhTriangleMeshShape, its moving pieces as Bullet bodies of the
+//   same boxes and masses, kinematic ones moved along the same paths before
+//   each step and dynamic ones simulated (bench/BareMovers.h), no triggers,
+//   and a btRaycastVehicle with two wheels driven along the same checkpoints,
+//   held upright by a roll-balancing torque (back to the start when done,
+//   fallen, or 20 s without reaching a checkpoint). The bare step's time
+//   includes its driver and moving the pieces. Both run in one process in
+//   alternating blocks of 250 steps, so a busy machine slows both alike;
+//   `ratio` is ride step over bare step, `ride_bullet_step_us` the ride
+//   step's part inside Bullet's step, `*_moving_bodies` the bodies each world
+//   holds and `*_awake_bodies` those Bullet simulates, at the blocks' ends.
+//   Every career course, then long10x.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
