@@ -314,7 +314,6 @@ public:
         movers_.afterStep(chassis_.get(), int(++steps_));
     }
     btDiscreteDynamicsWorld& world() { return world_; }
-    int movingBodies() const { return movers_.bodies + 1; }
 
     uint64_t restarts = 0;
     uint64_t targetsReached = 0;
@@ -393,7 +392,7 @@ void BM_RidePhysicsStepVsBareBullet(benchmark::State& state, const std::string& 
     state.counters["ride_bullet_step_us"] = us(rideBullet, rideSteps);
     state.counters["bullet_objects"] = pw.bulletObjects();
     state.counters["ride_moving_bodies"] = double(pw.bullet().getNonStaticRigidBodies().size());
-    state.counters["bare_moving_bodies"] = double(bare.movingBodies());
+    state.counters["bare_moving_bodies"] = double(bare.world().getNonStaticRigidBodies().size());
     state.counters["ride_awake_bodies"] = double(rideAwake) / double(rideSteps);
     state.counters["bare_awake_bodies"] = double(bareAwake) / double(bareSteps);
     state.counters["ride_restarts"] = double(ride.restarts);
