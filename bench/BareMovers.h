@@ -11,11 +11,13 @@
 //    `Limit_rotation` eases its angle about the chosen axis a share
 //    dt * `SpeedValue` of the way to `MaxRotationValue`, turning back `wait`
 //    degrees short, then the same way to `MinRotationValue`. One with
-//    neither stays where it is;
+//    neither stays where it is. The game moves them once a frame, this once
+//    a fixed step: the same paths at the same speeds;
 //  - an anchor with a solid box, `"kinematic": false` and a `Rigidbody`
 //    component is a dynamic body of that mass (a barrel), simulated. One
 //    with a `BarrelsExplosion` leaves the world half a second after the
-//    vehicle first touches it, as the game's barrels do;
+//    vehicle first touches it, as the game's barrels do (the blast that
+//    throws the bike is left out);
 //  - a piece hanging from another (`parent`) keeps its place relative to it
 //    and moves with it (a lifter on its base).
 // Triggers (non-solid anchors, zones) are left out, as they are from the
