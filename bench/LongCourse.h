@@ -90,14 +90,18 @@ inline bool longCourseAssets(const std::filesystem::path& assets, const std::fil
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(dir / "courses", ec);
-    for (const auto& e : fs::directory_iterator(assets, ec)) {
-        if (e.path().filename() == "courses") continue;
-        if (!fs::exists(dir / e.path().filename())) fs::create_directory_symlink(e.path(), dir / e.path().filename(), ec);
-    }
-    for (const auto& e : fs::directory_iterator(assets / "courses", ec)) {
-        const fs::path to = dir / "courses" / e.path().filename();
-        if (e.path().filename() != "course1.json" && !fs::exists(to)) fs::create_symlink(e.path(), to, ec);
-    }
+    // A folder left by another checkout may hold links into assets that are
+    // gone or differ: every link is made again to this build's assets.
+    auto link = [&](const fs::path& from, const fs::path& to, bool directory) {
+        if (fs::is_symlink(fs::symlink_status(to, ec))) fs::remove(to, ec);
+        if (fs::exists(fs::symlink_status(to, ec))) return;
+        if (directory) fs::create_directory_symlink(from, to, ec);
+        else fs::create_symlink(from, to, ec);
+    };
+    for (const auto& e : fs::directory_iterator(assets, ec))
+        if (e.path().filename() != "courses") link(e.path(), dir / e.path().filename(), true);
+    for (const auto& e : fs::directory_iterator(assets / "courses", ec))
+        if (e.path().filename() != "course1.json") link(e.path(), dir / "courses" / e.path().filename(), false);
     std::ofstream out(dir / "courses" / "course1.json");
     out << longCourse(assets, copies).dump(1);
     return bool(out);
