@@ -100,6 +100,14 @@ void RideEffects::Update() {
     if (!bike.activeInHierarchy()) return;
     const float dt = world().time().deltaTime;
     const render::InterpolatedPose& pose = render::InterpolatedPose::on(bike);
+    if (!world().presenting()) {
+        // Nobody sees the ride: nothing to raise, and what the bike did so
+        // far counts as seen.
+        seenLandings_ = v->landings();
+        nitro_ = nitroHeld();
+        scraping_ = false;
+        return;
+    }
     const glm::mat4 drawn = pose.drawOffset();
     const Vec3 pos = pose.position();
     const Quat rot = pose.rotation();

@@ -13,6 +13,8 @@
 // The particle systems are objects of the scene; this only places and feeds
 // them. Everything is placed at the bike's drawn pose (InterpolatedPose), so
 // trails and puffs stay with the bike as it is seen.
+// While the World is not presenting it raises nothing (the nitro key still
+// works the nitro control).
 #include <vector>
 
 #include "engine/Component.h"

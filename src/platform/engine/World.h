@@ -180,6 +180,15 @@ public:
     void setStepRemainder(double seconds) { accumulator_ = seconds; }
     bool inFrame() const { return inFrame_; }
 
+    // Whether the frames are seen: on (the default) for a window and for
+    // tests, off for a run nobody watches (the headless pilots and replay
+    // checks). Off, work that only shapes the picture is skipped (the follow
+    // camera's easing and its sweep through the course, particles, the
+    // ride's dust and sparks); nothing that feeds the game may depend on it,
+    // so a ride goes exactly the same either way.
+    bool presenting() const { return presenting_; }
+    void setPresenting(bool on) { presenting_ = on; }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -209,6 +218,7 @@ private:
     Time time_;
     double accumulator_ = 0;
     bool inFrame_ = false;
+    bool presenting_ = true;
     Registry registry_;
     Scenes scenes_;
     Scheduler scheduler_;

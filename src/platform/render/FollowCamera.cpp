@@ -100,11 +100,24 @@ void FollowCamera::place(const Vec3& eye) {
     if (auto* cam = gameObject().GetComponent<Camera>()) cam->fieldOfView = fov_;
 }
 
+void FollowCamera::unseen() {
+    // Nothing to place; but the target keeps its drawn pose, and the physics
+    // world is brought up to date where the sweep would have done it, so
+    // colliders and bodies made since the last step join Bullet at the same
+    // moment whether the frames are seen or not.
+    if (engine::GameObject* go = target.get()) InterpolatedPose::on(*go);
+    if (auto* physics = world().findSystem<physics::PhysicsWorld>()) physics->sync();
+}
+
 void FollowCamera::snap() {
     engine::GameObject* go = target.get();
     if (!go) return;
     InterpolatedPose::on(*go).snap();
     placed_ = false;
+    if (!world().presenting()) {
+        unseen();
+        return;
+    }
     const Target t = readTarget(0.f);
     heading(t.forward);
     eye_ = lastWant_ = desiredPosition(t.position, t.forward);
@@ -131,6 +144,10 @@ float FollowCamera::shakeAmount() const {
 
 void FollowCamera::LateUpdate() {
     if (!target) return;
+    if (!world().presenting()) {
+        unseen();
+        return;
+    }
     if (!placed_) {
         snap();
         return;
