@@ -325,24 +325,32 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
         return d > -1.f && d < range && glm::length(to - fwd * d) < 10.f;
     };
     // Only the next one counts: the bike waits between them if it must.
+    // How far on each one near the line ahead is (NaN: not in the running;
+    // decks are ridden on, not waited for).
     lookAtObstacles();
     float nearest = 1e9f;
-    for (const Lifter& it : lifters_) {
+    lifterAhead_.resize(lifters_.size());
+    swingAhead_.resize(swings_.size());
+    for (size_t i = 0; i < lifters_.size(); ++i) {
+        const Lifter& it = lifters_[i];
         float d = 0.f;
-        if (it.lifter->isActiveAndEnabled() && !it.deck && near(it.lifter->transform().position(), d))
-            nearest = std::min(nearest, d);
+        const bool in = it.lifter->isActiveAndEnabled() && !it.deck && near(it.lifter->transform().position(), d);
+        lifterAhead_[i] = in ? d : NAN;
+        if (in) nearest = std::min(nearest, d);
     }
-    for (const Swing& it : swings_) {
+    for (size_t i = 0; i < swings_.size(); ++i) {
+        const Swing& it = swings_[i];
         float d = 0.f;
-        if (it.swing->isActiveAndEnabled() && near(it.swing->transform().position(), d))
-            nearest = std::min(nearest, d);
+        const bool in = it.swing->isActiveAndEnabled() && near(it.swing->transform().position(), d);
+        swingAhead_[i] = in ? d : NAN;
+        if (in) nearest = std::min(nearest, d);
     }
-    auto ahead = [&](const engine::Vec3& p, float& d) { return near(p, d) && d <= nearest + 0.01f; };
-    for (const Lifter& it : lifters_) {
+    auto ahead = [&](float d) { return !std::isnan(d) && d <= nearest + 0.01f; };
+    for (size_t i = 0; i < lifters_.size(); ++i) {
+        const Lifter& it = lifters_[i];
         CarLifter* l = it.lifter;
-        float d = 0.f;
-        if (!l->isActiveAndEnabled() || !ahead(l->transform().position(), d)) continue;
-        if (it.deck) continue;  // a deck to ride on
+        const float d = lifterAhead_[i];
+        if (!ahead(d)) continue;
         const physics::BoxCollider* box = it.box;
         if (!box) continue;
         // Where it is in the world, from its own height over its base.
@@ -357,10 +365,11 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
             if (mid + box->size.y * 0.5f > ground + 0.3f && mid - box->size.y * 0.5f < ground + 2.6f) return true;
         }
     }
-    for (const Swing& it : swings_) {
+    for (size_t i = 0; i < swings_.size(); ++i) {
+        const Swing& it = swings_[i];
         Limit_rotation* r = it.swing;
-        float d = 0.f;
-        if (!r->isActiveAndEnabled() || !ahead(r->transform().position(), d)) continue;
+        const float d = swingAhead_[i];
+        if (!ahead(d)) continue;
         const physics::BoxCollider* box = it.box;
         if (!box) continue;
         engine::Transform& t = r->transform();
@@ -452,7 +461,8 @@ void Autopilot::ride(GameManager& gm) {
         brake = kmh > 1.5f;
         coast = true;
     }
-    if (kmh > 45.f) {
+    if (kmh > 45.f && !brake) {
+        // Already braking, the ground ahead cannot add anything.
         physics::RaycastHit hit;
         const engine::Vec3 ahead = pos + fwd * (kmh / 6.f) + engine::Vec3(0, 1.f, 0);
         if (physics::Physics::Raycast(ahead, {0, -1, 0}, hit, 40.f) && hit.distance > 6.f)

@@ -112,6 +112,7 @@ private:
     mutable uint64_t obstaclesAt_ = 0;
     mutable std::vector<Lifter> lifters_;
     mutable std::vector<Swing> swings_;
+    mutable std::vector<float> lifterAhead_, swingAhead_;  // per frame, kept for their room
 };
 
 struct AutopilotRun : PilotRunOptions {

@@ -654,15 +654,36 @@ void PhysicsWorld::fixedStep(engine::World&, float dt) {
     if (optimizeIn_ > 0 && --optimizeIn_ == 0) broadphase_->optimize();
     postStep();
 
-    std::vector<Pair> now;
-    collectContacts(now);
+    // This step's touches against the pairs of the last one (both sorted by
+    // (a, b)): new ones enter, missing ones leave, the rest go on.
+    collectContacts(touches_);
     std::vector<Pair> entered, left;
-    auto less = [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
-    std::set_difference(now.begin(), now.end(), pairs_.begin(), pairs_.end(),
-                        std::back_inserter(entered), less);
-    std::set_difference(pairs_.begin(), pairs_.end(), now.begin(), now.end(),
-                        std::back_inserter(left), less);
-    pairs_ = std::move(now);
+    nextPairs_.clear();
+    auto fill = [](Pair& p, const Touch& t) {
+        p.a = t.a;
+        p.b = t.b;
+        p.point = t.point;
+        p.normal = t.normal;
+        p.trigger = t.trigger;
+    };
+    size_t j = 0;
+    for (const Touch& t : touches_) {
+        while (j < pairs_.size() && (pairs_[j].a != t.a ? pairs_[j].a < t.a : pairs_[j].b < t.b))
+            left.push_back(std::move(pairs_[j++]));
+        if (j < pairs_.size() && pairs_[j].a == t.a && pairs_[j].b == t.b) {
+            Pair& p = nextPairs_.emplace_back(std::move(pairs_[j++]));
+            fill(p, t);
+            continue;
+        }
+        Pair p;
+        fill(p, t);
+        p.ca = t.ca;
+        p.cb = t.cb;
+        entered.push_back(p);
+        nextPairs_.push_back(std::move(p));
+    }
+    while (j < pairs_.size()) left.push_back(std::move(pairs_[j++]));
+    std::swap(pairs_, nextPairs_);
     if (!entered.empty() || !left.empty()) deliver(entered, left);
 }
 
@@ -746,7 +767,8 @@ Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) c
     return nullptr;
 }
 
-void PhysicsWorld::collectContacts(std::vector<Pair>& out) {
+void PhysicsWorld::collectContacts(std::vector<Touch>& out) {
+    out.clear();
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -758,7 +780,7 @@ void PhysicsWorld::collectContacts(std::vector<Pair>& out) {
             Collider* c0 = colliderOf(m->getBody0(), pt.m_index0);
             Collider* c1 = colliderOf(m->getBody1(), pt.m_index1);
             if (!c0 || !c1 || c0 == c1 || !c0->inWorld_ || !c1->inWorld_) continue;
-            Pair p;
+            Touch p;
             const bool swap = c1->id_ < c0->id_;
             Collider* a = swap ? c1 : c0;
             Collider* b = swap ? c0 : c1;
@@ -771,13 +793,13 @@ void PhysicsWorld::collectContacts(std::vector<Pair>& out) {
             // Bullet's normal is on body1 pointing towards body0.
             const Vec3 nrm = toGlm(pt.m_normalWorldOnB);
             p.normal = swap ? -nrm : nrm;
-            out.push_back(std::move(p));
+            out.push_back(p);
         }
     }
     std::sort(out.begin(), out.end(),
-              [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+              [](const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
     out.erase(std::unique(out.begin(), out.end(),
-                          [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }),
+                          [](const Touch& x, const Touch& y) { return x.a == y.a && x.b == y.b; }),
               out.end());
 }
 
