@@ -232,6 +232,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
     std::vector<Component*> calls_[3];
+    // Beside each call list, whether its entry is called now (live and
+    // started): the frame loops read these bytes and touch only the
+    // components they call, not the many of hidden objects.
+    std::vector<uint8_t> due_[3];
+    void markDue(Component& c);
     std::vector<Ref<Component>> pendingStart_;
     struct PendingDestroy {
         Ref<GameObject> object;
