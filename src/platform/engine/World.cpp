@@ -103,6 +103,10 @@ void World::step(float realDelta) {
     inFrame_ = false;
 }
 
+void World::sceneLoaded() {
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->sceneLoaded(*this);
+}
+
 // ------------------------------------------------------------------ objects
 
 GameObject* World::CreateGameObject(std::string name, Transform* parent) {

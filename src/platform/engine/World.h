@@ -55,6 +55,8 @@ public:
     virtual void fixedStep(World&, float /*dt*/) {}
     virtual void draw(World&) {}
     virtual void endOfFrame(World&) {}
+    // A scene has been built and woken, before its first frame.
+    virtual void sceneLoaded(World&) {}
 };
 
 struct WorldConfig {
@@ -172,6 +174,7 @@ public:
     // Used by the scene manager.
     void destroySceneObjects();
     void resetLevelTime() { time_.timeSinceLevelLoad = 0; }
+    void sceneLoaded();
 
     // The scaled time not yet taken by a physics step, and whether a frame
     // (World::step) is running: what a replay must know to start where a

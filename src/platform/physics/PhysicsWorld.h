@@ -85,6 +85,9 @@ public:
     static PhysicsWorld& of(engine::World& w) { return w.system<PhysicsWorld>(); }
 
     void fixedStep(engine::World&, float dt) override;
+    // The new scene's colliders and bodies go into Bullet while it loads,
+    // not in its first frame.
+    void sceneLoaded(engine::World&) override { sync(); }
 
     // Makes pending Bullet objects and moves bodies whose transform was set.
     void sync();
