@@ -26,6 +26,9 @@
 namespace vehicle_kit {
 class VehicleController;
 }
+namespace render {
+class InterpolatedPose;
+}
 
 class RideEffects : public engine::Component {
 public:
@@ -83,6 +86,7 @@ private:
 
     engine::Ref<engine::Component> bike_;
     engine::Ref<engine::GameObject> exhaustPoint_;
+    engine::Ref<render::InterpolatedPose> pose_;  // the bike's drawn pose
     std::vector<Rail> rails_;
     engine::Vec3 hullCenter_{0.f, 0.2f, 0.f}, hullHalf_{0.225f, 0.275f, 0.8f};
     int seenLandings_ = 0;

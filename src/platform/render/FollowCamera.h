@@ -27,6 +27,8 @@
 
 namespace render {
 
+class InterpolatedPose;
+
 class FollowCamera : public engine::Component {
 public:
     engine::Ref<engine::GameObject> target;
@@ -71,6 +73,7 @@ private:
     float wantedFov(float speed) const;
     float clearTo(const engine::Vec3& from, const engine::Vec3& to);
     void unseen();
+    InterpolatedPose& poseOf(engine::GameObject& go);
 
     engine::Vec3 eye_{0.f};         // eased position, before clipping and shake
     engine::Vec3 aim_{0.f};
@@ -83,6 +86,7 @@ private:
     float shakeStrength_ = 0.f, shakeLeft_ = 0.f, shakeLength_ = 0.f;
     double shakeClock_ = 0.0;
     bool placed_ = false;
+    engine::Ref<InterpolatedPose> pose_;  // the target's
 };
 
 }  // namespace render
