@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
 #include <cmath>
 #include <spdlog/spdlog.h>
@@ -9,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "physics/BulletMath.h"
 #include "physics/Collider.h"
+#include "physics/MeshRayGrid.h"
 #include "physics/Rigidbody.h"
 
 namespace physics {
@@ -111,6 +113,7 @@ struct PhysicsWorld::StaticMesh {
     std::unique_ptr<btBvhTriangleMeshShape> shape;
     std::unique_ptr<btTriangleInfoMap> edges;  // which edges are inside the surface
     std::unique_ptr<btCollisionObject> object;
+    MeshRayGrid grid;  // short rays find their triangles here
     bool dirty = false;
 
     Collider* at(int triangle) const {
@@ -376,6 +379,7 @@ void PhysicsWorld::rebuildStaticMesh() {
         world_->removeCollisionObject(m.object.get());
         m.object.reset();
     }
+    m.grid.clear();
     m.shape.reset();
     m.arrays.reset();
     std::erase(m.members, nullptr);
@@ -404,6 +408,7 @@ void PhysicsWorld::rebuildStaticMesh() {
         static_cast<int>(m.owner.size()), m.tris.data(), 3 * static_cast<int>(sizeof(int)),
         static_cast<int>(m.verts.size() / 3), m.verts.data(), 3 * static_cast<int>(sizeof(float)));
     m.shape = std::make_unique<btBvhTriangleMeshShape>(m.arrays.get(), true);
+    m.grid.build(m.verts, m.tris, *m.shape);
     m.edges = std::make_unique<btTriangleInfoMap>();
     btGenerateInternalEdgeInfo(m.shape.get(), m.edges.get());
     gContactAddedCallback = smoothInternalEdges;
@@ -875,15 +880,36 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ign)
         : ClosestRayResultCallback(from, to), ignore(ign) {}
     const btCollisionObject* ignore;
+    const btCollisionObject* byGrid = nullptr;  // tried apart from Bullet's walk
     int childIndex = -1;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (ignore && proxy->m_clientObject == ignore) return false;
+        if (byGrid && proxy->m_clientObject == byGrid) return false;
         return ClosestRayResultCallback::needsCollision(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const btScalar f = ClosestRayResultCallback::addSingleResult(r, normalInWorld);
         childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return f;
+    }
+};
+
+// A ray's test of the merged mesh's triangles, reporting as Bullet's own
+// walk of a triangle mesh does.
+struct MeshRay : btTriangleRaycastCallback {
+    MeshRay(const btVector3& from, const btVector3& to, RayCallback& cb, const btCollisionObject& object)
+        : btTriangleRaycastCallback(from, to, cb.m_flags), result(cb), object(object) {
+        m_hitFraction = cb.m_closestHitFraction;
+    }
+    RayCallback& result;
+    const btCollisionObject& object;
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = triangle;
+        const btVector3 normalWorld = object.getWorldTransform().getBasis() * normal;
+        btCollisionWorld::LocalRayResult r(&object, &info, normalWorld, fraction);
+        return result.addSingleResult(r, true);
     }
 };
 }  // namespace
@@ -899,7 +925,23 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     RayCallback cb(from, to, q.ignore);
     cb.m_collisionFilterGroup = q.hitTriggers ? kRayTrigger : kRay;
     cb.m_collisionFilterMask = q.mask | (q.hitTriggers ? kTrigger : 0);
+    // A short ray tries the merged mesh's few triangles near it itself; the
+    // rest of the world is Bullet's.
+    StaticMesh& mesh = *staticMesh_;
+    btCollisionObject* meshObject = mesh.object.get();
+    const bool byGrid = meshObject && meshObject->getBroadphaseHandle() &&
+                        cb.needsCollision(meshObject->getBroadphaseHandle()) &&
+                        mesh.grid.candidates(from, to, rayTriangles_);
+    if (byGrid) cb.byGrid = meshObject;
     world_->rayTest(from, to, cb);
+    if (byGrid && !rayTriangles_.empty()) {
+        MeshRay test(from, to, cb, *meshObject);
+        btVector3 corners[3];
+        for (int t : rayTriangles_) {
+            mesh.grid.corners(t, corners);
+            test.processTriangle(corners, 0, t);
+        }
+    }
     if (!cb.hasHit()) return false;
     hit.point = toGlm(cb.m_hitPointWorld);
     hit.normal = toGlm(cb.m_hitNormalWorld.normalized());

@@ -189,6 +189,7 @@ private:
     std::vector<Pair> pairs_;                        // overlapping now, sorted by (a, b)
     std::vector<Touch> touches_;                     // this step's, kept for their room
     std::vector<Pair> nextPairs_;                    // the same
+    std::vector<int> rayTriangles_;                  // a ray's candidates in the merged mesh
     struct StaticMesh;
     std::unique_ptr<StaticMesh> staticMesh_;
     std::map<int64_t, std::unique_ptr<TriggerSet>> triggerSets_;  // by ground cell
