@@ -929,7 +929,9 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     // rest of the world is Bullet's.
     StaticMesh& mesh = *staticMesh_;
     btCollisionObject* meshObject = mesh.object.get();
+    // (The mesh is built in world space: its object never moves.)
     const bool byGrid = meshObject && meshObject->getBroadphaseHandle() &&
+                        meshObject->getWorldTransform() == btTransform::getIdentity() &&
                         cb.needsCollision(meshObject->getBroadphaseHandle()) &&
                         mesh.grid.candidates(from, to, rayTriangles_);
     if (byGrid) cb.byGrid = meshObject;
