@@ -71,6 +71,7 @@ void BM_GameAutopilot(benchmark::State& state, int course, bool longCourse) {
         run.assetsDir = assets;
         run.course = course;
         run.maxSeconds = longCourse ? 3000 : 900;
+        run.presenting = false;  // as the command runs it
         std::ostringstream out;
         const int code = runAutopilot(run, out);
         allCompleted = allCompleted && code == 0;

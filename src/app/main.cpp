@@ -82,11 +82,13 @@ void pilotOptions(const Options& o, const std::filesystem::path& dataDir, PilotR
     run.seed = o.seed;
     if (o.seconds >= 0) run.maxSeconds = o.seconds;
     run.maxFrames = o.frames;
+    run.presenting = false;  // nobody sees a headless run
 }
 
 int runHeadless(const Options& o, const std::filesystem::path& dataDir) {
     auto game = makePilotWorld(dataDir, o.assetsDir, o.seed);
     engine::World& world = *game;
+    world.setPresenting(false);
     if (!world.scenes().start(o.scene)) return 1;
     // A run of N seconds ends once N seconds have passed (within rounding).
     const double seconds = o.seconds >= 0 ? o.seconds - 1e-9 : HUGE_VAL;
@@ -288,6 +290,7 @@ static int runMain(int argc, char** argv) {
         run.file = o.replay;
         run.assetsDir = o.assetsDir;
         run.seed = o.seed;
+        run.presenting = false;
         return runReplay(run, std::cout);
     }
 #if STUNTBIKE_HAS_DESKTOP

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -24,8 +25,26 @@
 #include "vehicle_kit/VehicleController.h"
 
 namespace {
-constexpr const char* kPanel = "Canvas/GamePlayPanel/";
 constexpr const char* kResult = "Canvas/CompletePanel/";
+
+// The objects the pilot looks at every frame, by Autopilot::Spot.
+constexpr const char* kSpots[] = {
+    "Canvas/TutorialPanel",
+    "Canvas/TutorialPanel/Play",
+    "Canvas/CompletePanel",
+    "Canvas/CompletePanel/Buttons/Next",
+    "Canvas/CompletePanel/Buttons/Home",
+    "Canvas/FireworksPanel",
+    "Canvas/FireworksPanel/Skip",
+    "Canvas/RevivalPanel",
+    "Canvas/RevivalPanel/RevivalOnDiamond",
+    "Canvas/FadePanel",
+    "Canvas/GamePlayPanel/Throttle",
+    "Canvas/GamePlayPanel/Brake",
+    "Canvas/GamePlayPanel/Left",
+    "Canvas/GamePlayPanel/Right",
+};
+static_assert(std::size(kSpots) == static_cast<size_t>(Autopilot::Spot::Count));
 }  // namespace
 
 Autopilot::Autopilot(engine::World& world, std::ostream& out)
@@ -58,29 +77,41 @@ void Autopilot::lookAtObstacles() const {
         swings_.push_back({r, r->gameObject().GetComponent<physics::BoxCollider>()});
 }
 
-bool Autopilot::shown(const std::string& path) const {
-    engine::GameObject* go = find(path).object;
+const Autopilot::Found& Autopilot::find(Spot s) const {
+    if (spotsAt_ != world_.structureVersion()) {
+        for (bool& k : spotKnown_) k = false;
+        spotsAt_ = world_.structureVersion();
+    }
+    const size_t i = static_cast<size_t>(s);
+    if (!spotKnown_[i]) {
+        Found& f = spots_[i];
+        f.object = world_.FindByPath(kSpots[i]);
+        f.button = f.object ? f.object->GetComponent<ui::Button>() : nullptr;
+        spotKnown_[i] = true;
+    }
+    return spots_[i];
+}
+
+bool Autopilot::shown(Spot s) const {
+    engine::GameObject* go = find(s).object;
     return go && go->activeInHierarchy();
 }
 
-bool Autopilot::click(const std::string& path) {
-    ui::Button* b = find(path).button;
+bool Autopilot::click(Spot s) {
+    ui::Button* b = find(s).button;
     if (!b || !b->usable()) return false;
     b->click();
     return true;
 }
 
-void Autopilot::hold(const char* pedal, bool down) {
-    // The path built in a buffer kept from call to call: no allocation each frame.
-    pedalPath_.assign(kPanel);
-    pedalPath_ += pedal;
-    ui::Button* b = find(pedalPath_).button;
+void Autopilot::hold(Spot pedal, bool down) {
+    ui::Button* b = find(pedal).button;
     if (!b) return;
     if (down && !b->pressed() && b->usable()) b->press();
     if (!down && b->pressed()) b->release();
 }
 
-void Autopilot::phase(const std::string& what) {
+void Autopilot::phase(std::string_view what) {
     if (what == phase_) return;
     phase_ = what;
     out_ << "[" << std::fixed;
@@ -325,24 +356,32 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
         return d > -1.f && d < range && glm::length(to - fwd * d) < 10.f;
     };
     // Only the next one counts: the bike waits between them if it must.
+    // How far on each one near the line ahead is (NaN: not in the running;
+    // decks are ridden on, not waited for).
     lookAtObstacles();
     float nearest = 1e9f;
-    for (const Lifter& it : lifters_) {
+    lifterAhead_.resize(lifters_.size());
+    swingAhead_.resize(swings_.size());
+    for (size_t i = 0; i < lifters_.size(); ++i) {
+        const Lifter& it = lifters_[i];
         float d = 0.f;
-        if (it.lifter->isActiveAndEnabled() && !it.deck && near(it.lifter->transform().position(), d))
-            nearest = std::min(nearest, d);
+        const bool in = it.lifter->isActiveAndEnabled() && !it.deck && near(it.lifter->transform().position(), d);
+        lifterAhead_[i] = in ? d : NAN;
+        if (in) nearest = std::min(nearest, d);
     }
-    for (const Swing& it : swings_) {
+    for (size_t i = 0; i < swings_.size(); ++i) {
+        const Swing& it = swings_[i];
         float d = 0.f;
-        if (it.swing->isActiveAndEnabled() && near(it.swing->transform().position(), d))
-            nearest = std::min(nearest, d);
+        const bool in = it.swing->isActiveAndEnabled() && near(it.swing->transform().position(), d);
+        swingAhead_[i] = in ? d : NAN;
+        if (in) nearest = std::min(nearest, d);
     }
-    auto ahead = [&](const engine::Vec3& p, float& d) { return near(p, d) && d <= nearest + 0.01f; };
-    for (const Lifter& it : lifters_) {
+    auto ahead = [&](float d) { return !std::isnan(d) && d <= nearest + 0.01f; };
+    for (size_t i = 0; i < lifters_.size(); ++i) {
+        const Lifter& it = lifters_[i];
         CarLifter* l = it.lifter;
-        float d = 0.f;
-        if (!l->isActiveAndEnabled() || !ahead(l->transform().position(), d)) continue;
-        if (it.deck) continue;  // a deck to ride on
+        const float d = lifterAhead_[i];
+        if (!ahead(d)) continue;
         const physics::BoxCollider* box = it.box;
         if (!box) continue;
         // Where it is in the world, from its own height over its base.
@@ -357,10 +396,11 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
             if (mid + box->size.y * 0.5f > ground + 0.3f && mid - box->size.y * 0.5f < ground + 2.6f) return true;
         }
     }
-    for (const Swing& it : swings_) {
+    for (size_t i = 0; i < swings_.size(); ++i) {
+        const Swing& it = swings_[i];
         Limit_rotation* r = it.swing;
-        float d = 0.f;
-        if (!r->isActiveAndEnabled() || !ahead(r->transform().position(), d)) continue;
+        const float d = swingAhead_[i];
+        if (!ahead(d)) continue;
         const physics::BoxCollider* box = it.box;
         if (!box) continue;
         engine::Transform& t = r->transform();
@@ -431,8 +471,8 @@ void Autopilot::ride(GameManager& gm) {
     // The handlebar follows a held button at its own pace and springs back
     // as fast: held while it is short of the wanted angle, let go past it.
     const float bar = v->steerInput;
-    hold("Right", want > 0.03f && bar < want);
-    hold("Left", want < -0.03f && bar > want);
+    hold(Spot::Right, want > 0.03f && bar < want);
+    hold(Spot::Left, want < -0.03f && bar > want);
 
     // Slow down for the turns ahead and before a drop (ground far below the wheels).
     bool brake = false, coast = false;
@@ -452,7 +492,8 @@ void Autopilot::ride(GameManager& gm) {
         brake = kmh > 1.5f;
         coast = true;
     }
-    if (kmh > 45.f) {
+    if (kmh > 45.f && !brake) {
+        // Already braking, the ground ahead cannot add anything.
         physics::RaycastHit hit;
         const engine::Vec3 ahead = pos + fwd * (kmh / 6.f) + engine::Vec3(0, 1.f, 0);
         if (physics::Physics::Raycast(ahead, {0, -1, 0}, hit, 40.f) && hit.distance > 6.f)
@@ -469,11 +510,11 @@ void Autopilot::ride(GameManager& gm) {
         // Backing up turns the other way round.
         brake = true;
         coast = true;
-        hold("Right", want < 0.f);
-        hold("Left", want >= 0.f);
+        hold(Spot::Right, want < 0.f);
+        hold(Spot::Left, want >= 0.f);
     }
-    hold("Brake", brake);
-    hold("Throttle", !brake && !coast);
+    hold(Spot::Brake, brake);
+    hold(Spot::Throttle, !brake && !coast);
     throttled_ = !brake && !coast;
 }
 
@@ -508,38 +549,38 @@ void Autopilot::beforeFrame() {
         done_ = true;
         return;
     }
-    if (shown("Canvas/TutorialPanel")) {
+    if (shown(Spot::Tutorial)) {
         phase("tutorial");
-        click("Canvas/TutorialPanel/Play");
+        click(Spot::TutorialPlay);
         return;
     }
     if (gm->SavePointCounter > saves_) {
         saves_ = gm->SavePointCounter;
         phase("checkpoint saved (" + std::to_string(saves_) + ")");
     }
-    if (shown("Canvas/CompletePanel")) {
-        for (const char* p : {"Throttle", "Brake", "Left", "Right"}) hold(p, false);
+    if (shown(Spot::Complete)) {
+        for (Spot p : {Spot::Throttle, Spot::Brake, Spot::Left, Spot::Right}) hold(p, false);
         if (!resultPrinted_) {
             phase(gm->IsLevelComplete ? "result: completed" : "result: failed");
             resultPrinted_ = true;
         }
-        if (gm->IsLevelComplete && shown(std::string(kResult) + "Buttons/Next")) {
+        if (gm->IsLevelComplete && shown(Spot::Next)) {
             printResult();
             completed_ = true;
-            left_ = click(std::string(kResult) + "Buttons/Next");
+            left_ = click(Spot::Next);
             phase("next");
         } else if (!gm->IsLevelComplete && gm->IsLevelFail &&
-                   shown(std::string(kResult) + "Buttons/Home")) {
+                   shown(Spot::Home)) {
             printResult();
-            left_ = click(std::string(kResult) + "Buttons/Home");
+            left_ = click(Spot::Home);
             phase("home");
         }
         return;
     }
-    if (shown("Canvas/FireworksPanel")) {
+    if (shown(Spot::Fireworks)) {
         phase("fireworks");
         if (fireworksSince_ < 0) fireworksSince_ = world_.time().unscaledTime;
-        if (world_.time().unscaledTime - fireworksSince_ > 2.0) click("Canvas/FireworksPanel/Skip");
+        if (world_.time().unscaledTime - fireworksSince_ > 2.0) click(Spot::FireworksSkip);
         return;
     }
     if (gm->IsLevelComplete) {
@@ -547,24 +588,24 @@ void Autopilot::beforeFrame() {
             phase("finish");
             out_ << "  level time: " << gm->HiddenTimer << " s\n";
         }
-        for (const char* p : {"Throttle", "Brake", "Left", "Right"}) hold(p, false);
+        for (Spot p : {Spot::Throttle, Spot::Brake, Spot::Left, Spot::Right}) hold(p, false);
         return;
     }
-    if (shown("Canvas/RevivalPanel")) {
+    if (shown(Spot::Revival)) {
         phase("revival offer");
-        if (click("Canvas/RevivalPanel/RevivalOnDiamond")) {
+        if (click(Spot::RevivalOnDiamond)) {
             phase("revival for cash");
             reviving_ = true;
         }
         return;
     }
-    if (shown("Canvas/FadePanel")) {
+    if (shown(Spot::Fade)) {
         if (!reviving_ && phase_ != "falling" && gm->PlayerTransform) {
             const engine::Vec3 at = gm->PlayerTransform->transform().position();
             spdlog::info("autopilot: fell at ({:.1f}, {:.1f}, {:.1f})", at.x, at.y, at.z);
         }
         phase(reviving_ ? "reviving" : "falling");
-        for (const char* p : {"Throttle", "Brake", "Left", "Right"}) hold(p, false);
+        for (Spot p : {Spot::Throttle, Spot::Brake, Spot::Left, Spot::Right}) hold(p, false);
         return;
     }
     if (gm->IsLevelStart) {

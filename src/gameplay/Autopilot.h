@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,12 +41,18 @@ public:
     // Pressed the result panel's button that leaves the ride: the ride is over.
     bool left() const { return left_; }
 
+    // The panels and buttons it looks at every frame.
+    enum class Spot {
+        Tutorial, TutorialPlay, Complete, Next, Home, Fireworks, FireworksSkip,
+        Revival, RevivalOnDiamond, Fade, Throttle, Brake, Left, Right, Count
+    };
+
 private:
-    void phase(const std::string& what);
+    void phase(std::string_view what);
     void ride(GameManager& gm);
-    void hold(const char* pedal, bool down);
-    bool click(const std::string& path);
-    bool shown(const std::string& path) const;
+    void hold(Spot pedal, bool down);
+    bool click(Spot s);
+    bool shown(Spot s) const;
     // The object at a path from a root and its button (null when there is
     // none). Kept while the World's structure version stays the same: the
     // pilot looks at the same few objects every frame, and a scan of a long
@@ -55,6 +62,7 @@ private:
         ui::Button* button = nullptr;
     };
     const Found& find(const std::string& path) const;
+    const Found& find(Spot s) const;
     // The lifters and swings of the scene (as FindObjectsOfType sees them),
     // with what the pilot asks of each, kept the same way.
     struct Lifter {
@@ -106,12 +114,15 @@ private:
     bool throttled_ = false;
     bool trace_ = false;  // SB_PILOT_TRACE is set
 
-    std::string pedalPath_;
+    mutable uint64_t spotsAt_ = 0;  // the structure version `spots_` are of
+    mutable Found spots_[static_cast<size_t>(Spot::Count)];
+    mutable bool spotKnown_[static_cast<size_t>(Spot::Count)] = {};
     mutable uint64_t foundAt_ = 0;  // the structure version `found_` is of
     mutable std::unordered_map<std::string, Found> found_;
     mutable uint64_t obstaclesAt_ = 0;
     mutable std::vector<Lifter> lifters_;
     mutable std::vector<Swing> swings_;
+    mutable std::vector<float> lifterAhead_, swingAhead_;  // per frame, kept for their room
 };
 
 struct AutopilotRun : PilotRunOptions {

@@ -19,13 +19,18 @@ struct PilotRunOptions {
     uint64_t seed = 1;
     double maxSeconds = 900;  // simulated seconds before giving up
     long maxFrames = -1;      // frames before giving up (< 0: no limit)
+    // Whether the frames count as seen (engine::World::presenting); the
+    // headless commands turn it off, which changes nothing in the ride.
+    bool presenting = true;
 };
 
 // A World with every game type, on `dataDir`; an empty `assetsDir` is the built-in one.
 std::unique_ptr<engine::World> makePilotWorld(const std::filesystem::path& dataDir,
                                               const std::filesystem::path& assetsDir, uint64_t seed);
 inline std::unique_ptr<engine::World> makePilotWorld(const PilotRunOptions& o) {
-    return makePilotWorld(o.dataDir, o.assetsDir, o.seed);
+    auto world = makePilotWorld(o.dataDir, o.assetsDir, o.seed);
+    world->setPresenting(o.presenting);
+    return world;
 }
 
 struct PilotLoop {

@@ -181,6 +181,7 @@ int runReplay(const ReplayRun& run, std::ostream& out) {
     {
         auto game = makePilotWorld(data.path, run.assetsDir, run.seed);
         engine::World& world = *game;
+        world.setPresenting(run.presenting);
         ReplayPlayer player(world, std::move(*tape));
         if (!player.start(why)) {
             out << "replay refused: " << run.file.string() << ": " << why << "\n";

@@ -71,6 +71,7 @@ struct ReplayRun {
     std::filesystem::path file;
     std::filesystem::path assetsDir;  // empty: the built-in one
     uint64_t seed = 1;
+    bool presenting = true;  // engine::World::presenting; the headless command turns it off
 };
 
 // Re-simulates a replay headless in a temporary data folder and prints the

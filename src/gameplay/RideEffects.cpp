@@ -99,7 +99,17 @@ void RideEffects::Update() {
     engine::GameObject& bike = v->gameObject();
     if (!bike.activeInHierarchy()) return;
     const float dt = world().time().deltaTime;
-    const render::InterpolatedPose& pose = render::InterpolatedPose::on(bike);
+    render::InterpolatedPose* posed = pose_.get();
+    if (!posed || &posed->gameObject() != &bike) pose_ = posed = &render::InterpolatedPose::on(bike);
+    const render::InterpolatedPose& pose = *posed;
+    if (!world().presenting()) {
+        // Nobody sees the ride: nothing to raise, and what the bike did so
+        // far counts as seen.
+        seenLandings_ = v->landings();
+        nitro_ = nitroHeld();
+        scraping_ = false;
+        return;
+    }
     const glm::mat4 drawn = pose.drawOffset();
     const Vec3 pos = pose.position();
     const Quat rot = pose.rotation();

@@ -13,6 +13,8 @@
 // The particle systems are objects of the scene; this only places and feeds
 // them. Everything is placed at the bike's drawn pose (InterpolatedPose), so
 // trails and puffs stay with the bike as it is seen.
+// While the World is not presenting it raises nothing (the nitro key still
+// works the nitro control).
 #include <vector>
 
 #include "engine/Component.h"
@@ -23,6 +25,9 @@
 
 namespace vehicle_kit {
 class VehicleController;
+}
+namespace render {
+class InterpolatedPose;
 }
 
 class RideEffects : public engine::Component {
@@ -81,6 +86,7 @@ private:
 
     engine::Ref<engine::Component> bike_;
     engine::Ref<engine::GameObject> exhaustPoint_;
+    engine::Ref<render::InterpolatedPose> pose_;  // the bike's drawn pose
     std::vector<Rail> rails_;
     engine::Vec3 hullCenter_{0.f, 0.2f, 0.f}, hullHalf_{0.225f, 0.275f, 0.8f};
     int seenLandings_ = 0;

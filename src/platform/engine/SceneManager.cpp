@@ -98,6 +98,7 @@ bool Scenes::loadNow(std::string_view name, std::string* errorOut) {
                 active_ = {std::string(name), index};
                 world_.resetLevelTime();
                 world_.endConstruction();
+                world_.sceneLoaded();
             }
         }
     }

@@ -61,8 +61,12 @@ void Transform::detachFromParent() {
 }
 
 void Transform::forgetBelow() {
-    // Depth first without recursion: a deep hierarchy must not run out of stack.
-    std::vector<Transform*> todo{this};
+    // Depth first without recursion (a deep hierarchy must not run out of
+    // stack), on a list kept from call to call: a body that moves every
+    // physics step allocates nothing for it.
+    static thread_local std::vector<Transform*> todo;
+    todo.clear();
+    todo.push_back(this);
     while (!todo.empty()) {
         Transform* t = todo.back();
         todo.pop_back();

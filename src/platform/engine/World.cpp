@@ -45,6 +45,7 @@ World::~World() {
     objects_.clear();
     components_.clear();
     for (auto& l : calls_) l.clear();
+    for (auto& l : due_) l.clear();
     systems_.clear();
     systemOrder_.clear();
     g_current = nullptr;
@@ -70,10 +71,9 @@ void World::step(float realDelta) {
         time_.fixedTime += Time::kFixedDelta;
         time_.inFixedStep = true;
         auto& fixed = calls_[kFixedUpdate];
-        for (size_t i = 0; i < fixed.size(); ++i) {
-            Component* c = fixed[i];
-            if (c && c->live_ && c->started_) c->FixedUpdate();
-        }
+        auto& fixedDue = due_[kFixedUpdate];
+        for (size_t i = 0; i < fixed.size(); ++i)
+            if (fixedDue[i]) fixed[i]->FixedUpdate();
         for (size_t i = 0; i < systemOrder_.size(); ++i)
             systemOrder_[i]->fixedStep(*this, Time::kFixedDelta);
         time_.inFixedStep = false;
@@ -82,18 +82,16 @@ void World::step(float realDelta) {
 
     flushStarts();
     auto& updates = calls_[kUpdate];
-    for (size_t i = 0; i < updates.size(); ++i) {
-        Component* c = updates[i];
-        if (c && c->live_ && c->started_) c->Update();
-    }
+    auto& updatesDue = due_[kUpdate];
+    for (size_t i = 0; i < updates.size(); ++i)
+        if (updatesDue[i]) updates[i]->Update();
 
     scheduler_.tick();
 
     auto& lates = calls_[kLateUpdate];
-    for (size_t i = 0; i < lates.size(); ++i) {
-        Component* c = lates[i];
-        if (c && c->live_ && c->started_) c->LateUpdate();
-    }
+    auto& latesDue = due_[kLateUpdate];
+    for (size_t i = 0; i < lates.size(); ++i)
+        if (latesDue[i]) lates[i]->LateUpdate();
 
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->draw(*this);
 
@@ -103,6 +101,10 @@ void World::step(float realDelta) {
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->endOfFrame(*this);
     compact();
     inFrame_ = false;
+}
+
+void World::sceneLoaded() {
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->sceneLoaded(*this);
 }
 
 // ------------------------------------------------------------------ objects
@@ -148,6 +150,16 @@ void World::registerComponent(Component* c) {
     for (int p = 0; p < 3; ++p) {
         c->callSlot_[p] = calls_[p].size();
         calls_[p].push_back(c);
+        due_[p].push_back(0);
+    }
+    markDue(*c);
+}
+
+void World::markDue(Component& c) {
+    const uint8_t due = c.live_ && c.started_;
+    for (int p = 0; p < 3; ++p) {
+        const size_t slot = c.callSlot_[p];
+        if (slot < calls_[p].size() && calls_[p][slot] == &c) due_[p][slot] = due;
     }
 }
 
@@ -165,6 +177,7 @@ void World::optOut(Component& c, Phase p) {
     const size_t slot = c.callSlot_[p];
     if (slot < list.size() && list[slot] == &c) {
         list[slot] = nullptr;
+        due_[p][slot] = 0;
         needsCompact_ = true;
     }
 }
@@ -178,6 +191,7 @@ void World::wake(Component& c) {
 void World::enable(Component& c) {
     if (c.live_ || !c.awoken_ || c.destroyed_) return;
     c.live_ = true;
+    markDue(c);
     c.OnEnable();
     if (c.live_) queueStart(c);
 }
@@ -185,6 +199,7 @@ void World::enable(Component& c) {
 void World::disable(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
+    markDue(c);
     c.OnDisable();
 }
 
@@ -206,6 +221,7 @@ void World::flushStarts() {
             if (c->started_ || !c->live_) continue;  // queued again when it is next enabled
             if (c->pendingDestroy_ || c->owner_->pendingDestroy_) continue;
             c->started_ = true;
+            markDue(*c);
             c->Start();
         }
     }
@@ -408,7 +424,12 @@ void World::compact() {
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldSlot_ = i;
     for (int p = 0; p < 3; ++p) {
         std::erase(calls_[p], nullptr);
-        for (size_t i = 0; i < calls_[p].size(); ++i) calls_[p][i]->callSlot_[p] = i;
+        due_[p].resize(calls_[p].size());
+        for (size_t i = 0; i < calls_[p].size(); ++i) {
+            Component* c = calls_[p][i];
+            c->callSlot_[p] = i;
+            due_[p][i] = c->live_ && c->started_;
+        }
     }
 }
 

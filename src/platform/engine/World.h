@@ -55,6 +55,8 @@ public:
     virtual void fixedStep(World&, float /*dt*/) {}
     virtual void draw(World&) {}
     virtual void endOfFrame(World&) {}
+    // A scene has been built and woken, before its first frame.
+    virtual void sceneLoaded(World&) {}
 };
 
 struct WorldConfig {
@@ -172,6 +174,7 @@ public:
     // Used by the scene manager.
     void destroySceneObjects();
     void resetLevelTime() { time_.timeSinceLevelLoad = 0; }
+    void sceneLoaded();
 
     // The scaled time not yet taken by a physics step, and whether a frame
     // (World::step) is running: what a replay must know to start where a
@@ -179,6 +182,15 @@ public:
     double stepRemainder() const { return accumulator_; }
     void setStepRemainder(double seconds) { accumulator_ = seconds; }
     bool inFrame() const { return inFrame_; }
+
+    // Whether the frames are seen: on (the default) for a window and for
+    // tests, off for a run nobody watches (the headless pilots and replay
+    // checks). Off, work that only shapes the picture is skipped (the follow
+    // camera's easing and its sweep through the course, particles, the
+    // ride's dust and sparks); nothing that feeds the game may depend on it,
+    // so a ride goes exactly the same either way.
+    bool presenting() const { return presenting_; }
+    void setPresenting(bool on) { presenting_ = on; }
 
 private:
     friend class GameObject;
@@ -209,6 +221,7 @@ private:
     Time time_;
     double accumulator_ = 0;
     bool inFrame_ = false;
+    bool presenting_ = true;
     Registry registry_;
     Scenes scenes_;
     Scheduler scheduler_;
@@ -222,6 +235,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
     std::vector<Component*> calls_[3];
+    // Beside each call list, whether its entry is called now (live and
+    // started): the frame loops read these bytes and touch only the
+    // components they call, not the many of hidden objects.
+    std::vector<uint8_t> due_[3];
+    void markDue(Component& c);
     std::vector<Ref<Component>> pendingStart_;
     struct PendingDestroy {
         Ref<GameObject> object;

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
 #include <cmath>
 #include <spdlog/spdlog.h>
@@ -9,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "physics/BulletMath.h"
 #include "physics/Collider.h"
+#include "physics/MeshRayGrid.h"
 #include "physics/Rigidbody.h"
 
 namespace physics {
@@ -111,6 +113,7 @@ struct PhysicsWorld::StaticMesh {
     std::unique_ptr<btBvhTriangleMeshShape> shape;
     std::unique_ptr<btTriangleInfoMap> edges;  // which edges are inside the surface
     std::unique_ptr<btCollisionObject> object;
+    MeshRayGrid grid;  // short rays find their triangles here
     bool dirty = false;
 
     Collider* at(int triangle) const {
@@ -376,6 +379,7 @@ void PhysicsWorld::rebuildStaticMesh() {
         world_->removeCollisionObject(m.object.get());
         m.object.reset();
     }
+    m.grid.clear();
     m.shape.reset();
     m.arrays.reset();
     std::erase(m.members, nullptr);
@@ -404,6 +408,7 @@ void PhysicsWorld::rebuildStaticMesh() {
         static_cast<int>(m.owner.size()), m.tris.data(), 3 * static_cast<int>(sizeof(int)),
         static_cast<int>(m.verts.size() / 3), m.verts.data(), 3 * static_cast<int>(sizeof(float)));
     m.shape = std::make_unique<btBvhTriangleMeshShape>(m.arrays.get(), true);
+    m.grid.build(m.verts, m.tris, *m.shape);
     m.edges = std::make_unique<btTriangleInfoMap>();
     btGenerateInternalEdgeInfo(m.shape.get(), m.edges.get());
     gContactAddedCallback = smoothInternalEdges;
@@ -654,15 +659,36 @@ void PhysicsWorld::fixedStep(engine::World&, float dt) {
     if (optimizeIn_ > 0 && --optimizeIn_ == 0) broadphase_->optimize();
     postStep();
 
-    std::vector<Pair> now;
-    collectContacts(now);
+    // This step's touches against the pairs of the last one (both sorted by
+    // (a, b)): new ones enter, missing ones leave, the rest go on.
+    collectContacts(touches_);
     std::vector<Pair> entered, left;
-    auto less = [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
-    std::set_difference(now.begin(), now.end(), pairs_.begin(), pairs_.end(),
-                        std::back_inserter(entered), less);
-    std::set_difference(pairs_.begin(), pairs_.end(), now.begin(), now.end(),
-                        std::back_inserter(left), less);
-    pairs_ = std::move(now);
+    nextPairs_.clear();
+    auto fill = [](Pair& p, const Touch& t) {
+        p.a = t.a;
+        p.b = t.b;
+        p.point = t.point;
+        p.normal = t.normal;
+        p.trigger = t.trigger;
+    };
+    size_t j = 0;
+    for (const Touch& t : touches_) {
+        while (j < pairs_.size() && (pairs_[j].a != t.a ? pairs_[j].a < t.a : pairs_[j].b < t.b))
+            left.push_back(std::move(pairs_[j++]));
+        if (j < pairs_.size() && pairs_[j].a == t.a && pairs_[j].b == t.b) {
+            Pair& p = nextPairs_.emplace_back(std::move(pairs_[j++]));
+            fill(p, t);
+            continue;
+        }
+        Pair p;
+        fill(p, t);
+        p.ca = t.ca;
+        p.cb = t.cb;
+        entered.push_back(p);
+        nextPairs_.push_back(std::move(p));
+    }
+    while (j < pairs_.size()) left.push_back(std::move(pairs_[j++]));
+    std::swap(pairs_, nextPairs_);
     if (!entered.empty() || !left.empty()) deliver(entered, left);
 }
 
@@ -746,7 +772,8 @@ Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) c
     return nullptr;
 }
 
-void PhysicsWorld::collectContacts(std::vector<Pair>& out) {
+void PhysicsWorld::collectContacts(std::vector<Touch>& out) {
+    out.clear();
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -758,7 +785,7 @@ void PhysicsWorld::collectContacts(std::vector<Pair>& out) {
             Collider* c0 = colliderOf(m->getBody0(), pt.m_index0);
             Collider* c1 = colliderOf(m->getBody1(), pt.m_index1);
             if (!c0 || !c1 || c0 == c1 || !c0->inWorld_ || !c1->inWorld_) continue;
-            Pair p;
+            Touch p;
             const bool swap = c1->id_ < c0->id_;
             Collider* a = swap ? c1 : c0;
             Collider* b = swap ? c0 : c1;
@@ -771,13 +798,13 @@ void PhysicsWorld::collectContacts(std::vector<Pair>& out) {
             // Bullet's normal is on body1 pointing towards body0.
             const Vec3 nrm = toGlm(pt.m_normalWorldOnB);
             p.normal = swap ? -nrm : nrm;
-            out.push_back(std::move(p));
+            out.push_back(p);
         }
     }
     std::sort(out.begin(), out.end(),
-              [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+              [](const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
     out.erase(std::unique(out.begin(), out.end(),
-                          [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }),
+                          [](const Touch& x, const Touch& y) { return x.a == y.a && x.b == y.b; }),
               out.end());
 }
 
@@ -853,15 +880,36 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ign)
         : ClosestRayResultCallback(from, to), ignore(ign) {}
     const btCollisionObject* ignore;
+    const btCollisionObject* byGrid = nullptr;  // tried apart from Bullet's walk
     int childIndex = -1;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (ignore && proxy->m_clientObject == ignore) return false;
+        if (byGrid && proxy->m_clientObject == byGrid) return false;
         return ClosestRayResultCallback::needsCollision(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const btScalar f = ClosestRayResultCallback::addSingleResult(r, normalInWorld);
         childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return f;
+    }
+};
+
+// A ray's test of the merged mesh's triangles, reporting as Bullet's own
+// walk of a triangle mesh does.
+struct MeshRay : btTriangleRaycastCallback {
+    MeshRay(const btVector3& from, const btVector3& to, RayCallback& cb, const btCollisionObject& object)
+        : btTriangleRaycastCallback(from, to, cb.m_flags), result(cb), object(object) {
+        m_hitFraction = cb.m_closestHitFraction;
+    }
+    RayCallback& result;
+    const btCollisionObject& object;
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = triangle;
+        const btVector3 normalWorld = object.getWorldTransform().getBasis() * normal;
+        btCollisionWorld::LocalRayResult r(&object, &info, normalWorld, fraction);
+        return result.addSingleResult(r, true);
     }
 };
 }  // namespace
@@ -877,7 +925,25 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     RayCallback cb(from, to, q.ignore);
     cb.m_collisionFilterGroup = q.hitTriggers ? kRayTrigger : kRay;
     cb.m_collisionFilterMask = q.mask | (q.hitTriggers ? kTrigger : 0);
+    // A short ray tries the merged mesh's few triangles near it itself; the
+    // rest of the world is Bullet's.
+    StaticMesh& mesh = *staticMesh_;
+    btCollisionObject* meshObject = mesh.object.get();
+    // (The mesh is built in world space: its object never moves.)
+    const bool byGrid = meshObject && meshObject->getBroadphaseHandle() &&
+                        meshObject->getWorldTransform() == btTransform::getIdentity() &&
+                        cb.needsCollision(meshObject->getBroadphaseHandle()) &&
+                        mesh.grid.candidates(from, to, rayTriangles_);
+    if (byGrid) cb.byGrid = meshObject;
     world_->rayTest(from, to, cb);
+    if (byGrid && !rayTriangles_.empty()) {
+        MeshRay test(from, to, cb, *meshObject);
+        btVector3 corners[3];
+        for (int t : rayTriangles_) {
+            mesh.grid.corners(t, corners);
+            test.processTriangle(corners, 0, t);
+        }
+    }
     if (!cb.hasHit()) return false;
     hit.point = toGlm(cb.m_hitPointWorld);
     hit.normal = toGlm(cb.m_hitNormalWorld.normalized());

@@ -85,6 +85,9 @@ public:
     static PhysicsWorld& of(engine::World& w) { return w.system<PhysicsWorld>(); }
 
     void fixedStep(engine::World&, float dt) override;
+    // The new scene's colliders and bodies go into Bullet while it loads,
+    // not in its first frame.
+    void sceneLoaded(engine::World&) override { sync(); }
 
     // Makes pending Bullet objects and moves bodies whose transform was set.
     void sync();
@@ -148,7 +151,17 @@ private:
     void placeStandalone(engine::Collider& c);
     void preStep(float dt);
     void postStep();
-    void collectContacts(std::vector<Pair>& out);
+    // A contact of this step, before it is known to be new: plain pointers
+    // and values, so the touches that go on from step to step cost no
+    // reference counting.
+    struct Touch {
+        uint64_t a, b;
+        engine::Collider* ca;
+        engine::Collider* cb;
+        engine::Vec3 point, normal;
+        bool trigger;
+    };
+    void collectContacts(std::vector<Touch>& out);
     void deliver(const std::vector<Pair>& entered, const std::vector<Pair>& left);
     void dropPairsOf(uint64_t colliderId);
     engine::Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
@@ -174,6 +187,9 @@ private:
     std::vector<engine::Collider*> movers_;          // colliders that follow their transform
     std::vector<engine::Collider*> bodyTriggers_;    // triggers riding on a body
     std::vector<Pair> pairs_;                        // overlapping now, sorted by (a, b)
+    std::vector<Touch> touches_;                     // this step's, kept for their room
+    std::vector<Pair> nextPairs_;                    // the same
+    std::vector<int> rayTriangles_;                  // a ray's candidates in the merged mesh
     struct StaticMesh;
     std::unique_ptr<StaticMesh> staticMesh_;
     std::map<int64_t, std::unique_ptr<TriggerSet>> triggerSets_;  // by ground cell

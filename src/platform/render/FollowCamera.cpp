@@ -51,10 +51,20 @@ Vec3 FollowCamera::desiredPosition(const Vec3& p, const Vec3& fwd) const {
     return p + right * offset.x + Vec3(0, offset.y, 0) + f * offset.z;
 }
 
+InterpolatedPose& FollowCamera::poseOf(engine::GameObject& go) {
+    // Looked for once per target, not every frame.
+    InterpolatedPose* p = pose_.get();
+    if (!p || &p->gameObject() != &go) {
+        p = &InterpolatedPose::on(go);
+        pose_ = p;
+    }
+    return *p;
+}
+
 FollowCamera::Target FollowCamera::readTarget(float dt) {
     Target t;
     engine::GameObject* go = target.get();
-    const InterpolatedPose& pose = InterpolatedPose::on(*go);
+    const InterpolatedPose& pose = poseOf(*go);
     t.position = pose.position();
     t.forward = pose.rotation() * Vec3(0, 0, 1);
     if (auto* rb = go->GetComponent<physics::Rigidbody>())
@@ -100,11 +110,24 @@ void FollowCamera::place(const Vec3& eye) {
     if (auto* cam = gameObject().GetComponent<Camera>()) cam->fieldOfView = fov_;
 }
 
+void FollowCamera::unseen() {
+    // Nothing to place; but the target keeps its drawn pose, and the physics
+    // world is brought up to date where the sweep would have done it, so
+    // colliders and bodies made since the last step join Bullet at the same
+    // moment whether the frames are seen or not.
+    if (engine::GameObject* go = target.get()) poseOf(*go);
+    if (auto* physics = world().findSystem<physics::PhysicsWorld>()) physics->sync();
+}
+
 void FollowCamera::snap() {
     engine::GameObject* go = target.get();
     if (!go) return;
-    InterpolatedPose::on(*go).snap();
+    poseOf(*go).snap();
     placed_ = false;
+    if (!world().presenting()) {
+        unseen();
+        return;
+    }
     const Target t = readTarget(0.f);
     heading(t.forward);
     eye_ = lastWant_ = desiredPosition(t.position, t.forward);
@@ -131,6 +154,10 @@ float FollowCamera::shakeAmount() const {
 
 void FollowCamera::LateUpdate() {
     if (!target) return;
+    if (!world().presenting()) {
+        unseen();
+        return;
+    }
     if (!placed_) {
         snap();
         return;

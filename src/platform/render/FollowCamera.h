@@ -18,11 +18,16 @@
 // collider (the target's own body and trigger volumes are not in the way),
 // and the camera comes in to just before it at once, easing back out when
 // the way is clear again. shake() adds a short, fading tremble.
+//
+// While the World is not presenting (nobody sees the frames) it stays where
+// it is and sweeps nothing; once seen again it snaps to its resting place.
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
 namespace render {
+
+class InterpolatedPose;
 
 class FollowCamera : public engine::Component {
 public:
@@ -67,6 +72,8 @@ private:
     void place(const engine::Vec3& eye);
     float wantedFov(float speed) const;
     float clearTo(const engine::Vec3& from, const engine::Vec3& to);
+    void unseen();
+    InterpolatedPose& poseOf(engine::GameObject& go);
 
     engine::Vec3 eye_{0.f};         // eased position, before clipping and shake
     engine::Vec3 aim_{0.f};
@@ -79,6 +86,7 @@ private:
     float shakeStrength_ = 0.f, shakeLeft_ = 0.f, shakeLength_ = 0.f;
     double shakeClock_ = 0.0;
     bool placed_ = false;
+    engine::Ref<InterpolatedPose> pose_;  // the target's
 };
 
 }  // namespace render

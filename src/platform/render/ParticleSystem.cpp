@@ -90,16 +90,26 @@ void ParticleSystem::spawn(const Vec3& pos, const Vec3& dir, float spreadDeg, en
 }
 
 void ParticleSystem::Emit(int count) {
+    if (!world().presenting()) return;
     const Vec3 pos = transform().position();
     const Vec3 dir = transform().rotation() * direction;
     for (int i = 0; i < count; ++i) spawn(pos, dir, spread, speed, Vec3(0), Color{}, 1.f, 0.f);
 }
 
 void ParticleSystem::EmitAt(int count, const Burst& b) {
+    if (!world().presenting()) return;
     for (int i = 0; i < count; ++i) spawn(b.position, b.direction, b.spread, b.speed, b.baseVelocity, b.tint, b.sizeScale, 0.f);
 }
 
 void ParticleSystem::simulate(float dt) {
+    if (!world().presenting()) {
+        // Unseen: none live, and once seen again the emitter starts afresh
+        // where it is.
+        particles_.clear();
+        pending_ = 0.f;
+        havePos_ = false;
+        return;
+    }
     if (dt <= 0.f) return;
     for (Particle& p : particles_) age(p, dt);
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),

@@ -2,8 +2,9 @@
 // Small sprite particles, simulated on the CPU once a frame (in LateUpdate,
 // so game code can move the emitter and ask for bursts in Update first) and
 // drawn by the desktop renderer as soft round billboards facing the camera,
-// after the opaque geometry, depth-tested but not depth-written. Headless runs
-// simulate them the same way and draw nothing.
+// after the opaque geometry, depth-tested but not depth-written. A World that
+// is presenting without a window (tests) simulates them the same way and draws
+// nothing.
 //
 // An emitter sends `rate` particles per second while `emitting`, spread evenly
 // along the path its object moved during the frame (a moving emitter leaves an
@@ -18,6 +19,7 @@
 // that is cut short. The random draws come from the system's own generator,
 // seeded with `seed` (0: a number made from the object's name), so every run
 // is the same and the World's own random numbers are left alone.
+// While the World is not presenting nothing is emitted or simulated.
 #include <cstdint>
 #include <random>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "render/FollowCamera.h"
+#include "render/InterpolatedPose.h"
 #include "testing/Harness.h"
 
 using engine::Vec3;
@@ -28,6 +29,20 @@ TEST_F(Follow, StartsBehindTheTargetLookingAtIt) {
     EXPECT_NEAR(glm::distance(camPos(), Vec3(0, 2, -6)), 0.f, 1e-4f);
     const Vec3 toAim = glm::normalize(Vec3(0, 1, 0) - camPos());
     EXPECT_NEAR(glm::dot(cam->transform().forward(), toAim), 1.f, 1e-4f);
+}
+
+TEST_F(Follow, UnseenItStaysWhereItIsAndSnapsBackOnceSeen) {
+    h.world().setPresenting(false);
+    h.frames(1);
+    // The target's drawn pose is kept as when seen (others read it).
+    EXPECT_NE(bike->GetComponent<render::InterpolatedPose>(), nullptr);
+    const Vec3 start = camPos();
+    bike->transform().setPosition({0, 0, 20});
+    h.frames(10);
+    EXPECT_EQ(camPos(), start);
+    h.world().setPresenting(true);
+    h.frames(1);
+    EXPECT_NEAR(glm::distance(camPos(), Vec3(0, 2, 14)), 0.f, 1e-3f);  // at its resting place at once
 }
 
 TEST_F(Follow, OffsetFollowsHeadingButNotPitchOrRoll) {

@@ -22,6 +22,23 @@ struct Particles : ::testing::Test {
     }
 };
 
+TEST_F(Particles, UnseenNoneAreMadeAndTheLiveOnesGo) {
+    ParticleSystem* ps = make("Smoke", 3);
+    ps->rate = 30.f;
+    ps->Emit(5);
+    h.frames(2);
+    ASSERT_GT(ps->particleCount(), 5);
+    h.world().setPresenting(false);
+    ps->Emit(5);
+    ps->EmitAt(5, {});
+    h.frames(10);
+    EXPECT_EQ(ps->particleCount(), 0);
+    const uint64_t made = ps->emittedTotal();
+    h.world().setPresenting(true);
+    h.frames(3);
+    EXPECT_GT(ps->emittedTotal(), made);  // the rate runs again once seen
+}
+
 TEST_F(Particles, LiveTheirLifetimeThenGo) {
     ParticleSystem* ps = make("Puffs");
     ps->lifetime = {0.5f, 1.f};
