@@ -13,6 +13,9 @@ namespace audio {
 
 namespace {
 constexpr size_t kOneShotVoices = 24;
+// No effect sends: the game uses no reverb or other effects, and each of the
+// context's voices would carry mixing state for them (0.8 MB).
+const ALCint kContextAttributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
 
 uint64_t nowMicros() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -34,7 +37,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::open(const Options& o) {
     if (!o.forceSilent) {
         d.device = alcOpenDevice(o.deviceName.empty() ? nullptr : o.deviceName.c_str());
         if (d.device) {
-            d.context = alcCreateContext(d.device, nullptr);
+            d.context = alcCreateContext(d.device, kContextAttributes);
             if (!d.context || !alcMakeContextCurrent(d.context)) {
                 if (d.context) alcDestroyContext(d.context);
                 alcCloseDevice(d.device);
@@ -57,7 +60,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::open(const Options& o) {
             return nullptr;
         }
         const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                ALC_SHORT_SOFT, ALC_FREQUENCY, kSilentRate, 0};
+                                ALC_SHORT_SOFT, ALC_FREQUENCY, kSilentRate, ALC_MAX_AUXILIARY_SENDS, 0, 0};
         d.context = alcCreateContext(d.device, attrs);
         if (!d.context || !alcMakeContextCurrent(d.context)) {
             spdlog::warn("audio: the silent device did not start; sound is off");
@@ -91,8 +94,11 @@ unsigned OpenAlBackend::bufferFor(const AudioClip& c) {
     ALuint buf = 0;
     alGenBuffers(1, &buf);
     const ALenum fmt = c.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buf, fmt, c.samples.data(), static_cast<ALsizei>(c.samples.size() * sizeof(int16_t)),
-                 c.sampleRate);
+    // OpenAL keeps its own copy: the one read here goes at once.
+    std::string error;
+    const std::vector<int16_t> samples = c.readSamples(error);
+    if (!error.empty()) spdlog::warn("audio: {}; it plays as silence", error);
+    alBufferData(buf, fmt, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)), c.sampleRate);
     buffers_[&c] = buf;
     return buf;
 }

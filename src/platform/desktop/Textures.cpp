@@ -152,12 +152,22 @@ Textures::~Textures() {
     if (!ids.empty()) glDeleteTextures(static_cast<GLsizei>(ids.size()), ids.data());
 }
 
-GLuint Textures::upload(const unsigned char* rgba, int w, int h, bool repeat, bool mipmaps) {
+GLuint Textures::upload(const unsigned char* pixels, int w, int h, bool repeat, bool mipmaps, int channels) {
+    // One channel is a coverage mask: stored as a single byte a texel and read
+    // as white with that alpha, like an RGBA picture of (255, 255, 255, a).
+    const bool mask = channels == 1;
+    if (!mask) channels = 4;
+    const GLint internal = mask ? GL_R8 : GL_RGBA8;
+    const GLenum format = mask ? GL_RED : GL_RGBA;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    if (mask) {
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    }
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -166,25 +176,25 @@ GLuint Textures::upload(const unsigned char* rgba, int w, int h, bool repeat, bo
         // The smaller levels are averaged here rather than by glGenerateMipmap:
         // the software rasteriser builds them with a draw per level whose
         // shader it compiles first, about 170 ms for the font's atlas at start.
-        std::vector<unsigned char> prev(rgba, rgba + static_cast<size_t>(w) * static_cast<size_t>(h) * 4), next;
+        const size_t n = static_cast<size_t>(channels);
+        std::vector<unsigned char> prev(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * n), next;
         int pw = w, ph = h, level = 0;
         while (pw > 1 || ph > 1) {
             const int nw = std::max(1, pw / 2), nh = std::max(1, ph / 2);
-            next.assign(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4, 0);
+            next.assign(static_cast<size_t>(nw) * static_cast<size_t>(nh) * n, 0);
             for (int y = 0; y < nh; ++y)
                 for (int x = 0; x < nw; ++x)
-                    for (int c = 0; c < 4; ++c) {
+                    for (size_t c = 0; c < n; ++c) {
                         int sum = 0;
                         for (int dy = 0; dy < 2; ++dy)
                             for (int dx = 0; dx < 2; ++dx) {
                                 const int sx = std::min(2 * x + dx, pw - 1), sy = std::min(2 * y + dy, ph - 1);
-                                sum += prev[(static_cast<size_t>(sy) * static_cast<size_t>(pw) + static_cast<size_t>(sx)) * 4 +
-                                            static_cast<size_t>(c)];
+                                sum += prev[(static_cast<size_t>(sy) * static_cast<size_t>(pw) + static_cast<size_t>(sx)) * n + c];
                             }
-                        next[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4 +
-                             static_cast<size_t>(c)] = static_cast<unsigned char>((sum + 2) / 4);
+                        next[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * n + c] =
+                            static_cast<unsigned char>((sum + 2) / 4);
                     }
-            glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            glTexImage2D(GL_TEXTURE_2D, ++level, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, next.data());
             prev.swap(next);
             pw = nw;
             ph = nh;

@@ -34,7 +34,9 @@ public:
 
     const Texture& get(const std::string& name);
     const Texture& white();
-    static GLuint upload(const unsigned char* rgba, int w, int h, bool repeat, bool mipmaps);
+    // `channels` 4: RGBA bytes; 1: a coverage mask, sampled as white with
+    // that alpha (a quarter of the memory).
+    static GLuint upload(const unsigned char* pixels, int w, int h, bool repeat, bool mipmaps, int channels = 4);
     // Whether the mipmapped patterns and files blend their two nearest mip
     // levels (smooth, two look-ups) or read the nearest level only (a sharper
     // step where the level changes, about a third less work per look-up on
