@@ -153,21 +153,26 @@ Textures::~Textures() {
 }
 
 GLuint Textures::upload(const unsigned char* pixels, int w, int h, bool repeat, bool mipmaps, int channels) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    uploadInto(id, pixels, w, h, repeat, mipmaps, channels);
+    return id;
+}
+
+void Textures::uploadInto(GLuint id, const unsigned char* pixels, int w, int h, bool repeat, bool mipmaps,
+                          int channels) {
     // One channel is a coverage mask: stored as a single byte a texel and read
     // as white with that alpha, like an RGBA picture of (255, 255, 255, a).
     const bool mask = channels == 1;
     if (!mask) channels = 4;
     const GLint internal = mask ? GL_R8 : GL_RGBA8;
     const GLenum format = mask ? GL_RED : GL_RGBA;
-    GLuint id = 0;
-    glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
-    if (mask) {
-        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    }
+    const GLint swizzle[4] = {mask ? GL_ONE : GL_RED, mask ? GL_ONE : GL_GREEN, mask ? GL_ONE : GL_BLUE,
+                              mask ? GL_RED : GL_ALPHA};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -202,9 +207,9 @@ GLuint Textures::upload(const unsigned char* pixels, int w, int h, bool repeat, 
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
-    return id;
 }
 
 const Texture& Textures::white() {
@@ -219,7 +224,9 @@ const Texture& Textures::memoryImage(const std::string& name) {
     const auto img = assets_.image(name);
     auto it = cache_.find(name);
     if (!img) return white();  // not made yet (or removed): drawn plain until it is
-    if (it != cache_.end() && it->second.source == img.get()) return it->second;
+    // The same picture as last time: still alive (a freed one's address may
+    // have been taken by its replacement) and at the same address.
+    if (it != cache_.end() && it->second.source == img.get() && !kept_[name].expired()) return it->second;
     const size_t bytes = static_cast<size_t>(std::max(img->width, 0)) * static_cast<size_t>(std::max(img->height, 0)) * 4;
     if (img->width <= 0 || img->height <= 0 || img->rgba.size() != bytes) {
         spdlog::warn("gl: picture '{}' is {}x{} with {} bytes; drawing it plain", name, img->width, img->height,
@@ -234,21 +241,16 @@ const Texture& Textures::memoryImage(const std::string& name) {
                     flipped.data() + static_cast<size_t>(y) * row);
     GLuint id = it != cache_.end() ? it->second.id : 0;
     if (!id) glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (img->smooth) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    } else {
+    // A smooth picture gets its mip levels averaged here like the patterns'
+    // (glGenerateMipmap would have the software rasteriser compile and keep
+    // a blit shader for it); a small flag keeps its hard pixel edges.
+    uploadInto(id, flipped.data(), img->width, img->height, false, img->smooth);
+    if (!img->smooth) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    // The texture keeps the picture's address only to notice a replacement; a
-    // replaced picture may be freed, so the cache also holds on to this one.
+    // The texture keeps the picture's address only to notice a replacement,
+    // and a weak hold on it to tell whether that address is still its own.
     kept_[name] = img;
     return cache_[name] = Texture{id, img->width, img->height, img.get()};
 }
