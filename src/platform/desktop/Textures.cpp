@@ -289,6 +289,17 @@ const Texture& Textures::get(const std::string& name) {
     return cache_[name] = t;
 }
 
+void Textures::release(const std::string& name) {
+    if (name.empty()) return;
+    auto it = cache_.find(name);
+    if (it == cache_.end()) return;
+    // A name that could not be loaded shares the white texture's id.
+    const auto w = cache_.find("");
+    if (w == cache_.end() || w->second.id != it->second.id) glDeleteTextures(1, &it->second.id);
+    cache_.erase(it);
+    kept_.erase(name);
+}
+
 void Textures::setTrilinear(bool on) {
     if (on == trilinear_) return;
     trilinear_ = on;

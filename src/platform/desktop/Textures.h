@@ -34,6 +34,9 @@ public:
 
     const Texture& get(const std::string& name);
     const Texture& white();
+    // Deletes a texture that is no longer drawn (it is made again if asked
+    // for later); the white texture and unknown names are left alone.
+    void release(const std::string& name);
     // `channels` 4: RGBA bytes; 1: a coverage mask, sampled as white with
     // that alpha (a quarter of the memory).
     static GLuint upload(const unsigned char* pixels, int w, int h, bool repeat, bool mipmaps, int channels = 4);
