@@ -13,7 +13,7 @@
 
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
-#include "audio/OpenAlBackend.h"
+#include "audio/MixerBackend.h"
 #include "engine/GameObject.h"
 #include "gameplay/RideFixture.h"
 #include "support/LogCapture.h"
@@ -320,16 +320,15 @@ TEST(BikeSounds, AGearboxThatMakesNoSenseIsOneGearAndABikeWithoutAVehicleIsSilen
     EXPECT_FALSE(engine->isPlaying());
 }
 
-// The same ride through OpenAL Soft (its silent device, rendered here): the
-// bike is heard, and the pause silences it.
-TEST(BikeSounds, TheBikeIsHeardThroughOpenAlAndThePauseSilencesIt) {
-    auto backend = audio::OpenAlBackend::open({.deviceName = "", .forceSilent = true});
-    ASSERT_NE(backend, nullptr);
-    audio::OpenAlBackend* al = backend.get();
+// The same ride through the mixer (silent, rendered here): the bike is
+// heard, and the pause silences it.
+TEST(BikeSounds, TheBikeIsHeardThroughTheMixerAndThePauseSilencesIt) {
+    auto backend = std::make_unique<audio::MixerBackend>();
+    audio::MixerBackend* al = backend.get();
     SoundRide t(0, 1.f, std::move(backend));
     ASSERT_TRUE(t.v && t.s);
     auto rms = [&](float seconds) {
-        const auto pcm = al->renderSilent(static_cast<int>(seconds * audio::OpenAlBackend::kSilentRate));
+        const auto pcm = al->renderSilent(static_cast<int>(seconds * audio::MixerBackend::kRate));
         double sum = 0;
         for (int16_t x : pcm) sum += double(x) * x;
         return pcm.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(pcm.size()));

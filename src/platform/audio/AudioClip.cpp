@@ -1,6 +1,7 @@
 #include "audio/AudioClip.h"
 
 #include <cstring>
+#include <fstream>
 
 #include "engine/Assets.h"
 
@@ -12,7 +13,7 @@ uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::fromWav(const std::vector<uint8_t>& b, std::string name,
-                                              std::string& error) {
+                                              std::string& error, bool keepSamples) {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4)) {
         error = name + ": not a WAV file";
         return nullptr;
@@ -37,9 +38,13 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(const std::vector<uint8_t>& b, std
             }
             haveFmt = true;
         } else if (!std::memcmp(&b[pos], "data", 4)) {
-            clip->samples.resize(len / 2);
-            for (size_t i = 0; i < clip->samples.size(); ++i)
-                clip->samples[i] = static_cast<int16_t>(u16(&b[body + i * 2]));
+            clip->fileOffset = body;
+            clip->fileSamples = len / 2;
+            if (keepSamples) {
+                clip->samples.resize(len / 2);
+                for (size_t i = 0; i < clip->samples.size(); ++i)
+                    clip->samples[i] = static_cast<int16_t>(u16(&b[body + i * 2]));
+            }
             haveData = true;
         }
         pos = body + len + (len & 1);
@@ -58,7 +63,27 @@ std::shared_ptr<AudioClip> AudioClip::loadFrom(engine::Assets&, const std::files
     std::string raw;
     if (!engine::Assets::readFile(file, raw, error)) return nullptr;
     const std::vector<uint8_t> bytes(raw.begin(), raw.end());
-    return fromWav(bytes, file.stem().string(), error);
+    auto clip = fromWav(bytes, file.stem().string(), error, false);
+    if (clip) clip->file = file;
+    return clip;
+}
+
+std::vector<int16_t> AudioClip::readSamples(std::string& error) const {
+    if (file.empty()) return samples;
+    std::vector<int16_t> out(fileSamples);
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(fileOffset));
+    // Read straight into the samples' storage, then put each one together
+    // from its two little-endian bytes (in place: sample i only reads its own).
+    auto* bytes = reinterpret_cast<char*>(out.data());
+    in.read(bytes, static_cast<std::streamsize>(out.size() * 2));
+    if (!in || static_cast<size_t>(in.gcount()) != out.size() * 2) {
+        error = file.string() + ": the sound's samples can no longer be read";
+        return {};
+    }
+    const auto* u = reinterpret_cast<const uint8_t*>(bytes);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int16_t>(u16(u + i * 2));
+    return out;
 }
 
 }  // namespace audio

@@ -14,9 +14,10 @@
 
 #include "PlatformTypes.h"
 #include "audio/AudioSystem.h"
-#include "audio/OpenAlBackend.h"
+#include "audio/MixerBackend.h"
 #include "desktop/DesktopPlatform.h"
 #include "desktop/Font.h"
+#include "desktop/SdlAudio.h"
 #include "desktop/SceneRenderer.h"
 #include "desktop/SdlInput.h"
 #include "desktop/Textures.h"
@@ -206,7 +207,9 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
     world.system<sdk::AdSystem>().useCards();
 
     auto& audioSys = world.system<audio::AudioSystem>();
-    if (auto backend = audio::OpenAlBackend::open()) {
+    {
+        auto backend = std::make_unique<audio::MixerBackend>();
+        openSdlAudio(*backend);
         audioSys.setBackend(std::move(backend));
         audioSys.setListenerVolume(audioSys.listenerVolume());
     }

@@ -36,15 +36,24 @@ bool Font::load(const std::string& file) {
         spdlog::error("font: {} is not a TrueType font", file);
         return false;
     }
-    const int W = 1024, H = 1024;
-    std::vector<unsigned char> alpha(static_cast<size_t>(W * H));
+    // The glyphs are packed into the smallest atlas 1024 wide they fit: 1024
+    // rows would leave more than half of it empty.
+    const int W = 1024;
     const int count = kLast - kFirst + 1;
+    std::vector<unsigned char> alpha;
     std::vector<stbtt_packedchar> packed(static_cast<size_t>(count));
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, alpha.data(), W, H, 0, 2, nullptr)) return false;
-    stbtt_PackSetOversampling(&pc, 1, 1);
-    const bool ok = stbtt_PackFontRange(&pc, ttf.data(), 0, kBakePixels, kFirst, count, packed.data());
-    stbtt_PackEnd(&pc);
+    int H = 0;
+    bool ok = false;
+    for (const int rows : {256, 512, 1024}) {
+        H = rows;
+        alpha.assign(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
+        stbtt_pack_context pc;
+        if (!stbtt_PackBegin(&pc, alpha.data(), W, H, 0, 2, nullptr)) return false;
+        stbtt_PackSetOversampling(&pc, 1, 1);
+        ok = stbtt_PackFontRange(&pc, ttf.data(), 0, kBakePixels, kFirst, count, packed.data());
+        stbtt_PackEnd(&pc);
+        if (ok) break;
+    }
     if (!ok) spdlog::warn("font: not every glyph fitted the atlas");
 
     const float scale = stbtt_ScaleForPixelHeight(&info, kBakePixels);
@@ -69,12 +78,7 @@ bool Font::load(const std::string& file) {
         g.v1 = static_cast<float>(c.y1) / H;
         g.advance = c.xadvance;
     }
-    std::vector<unsigned char> rgba(static_cast<size_t>(W * H * 4));
-    for (size_t i = 0; i < alpha.size(); ++i) {
-        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-        rgba[i * 4 + 3] = alpha[i];
-    }
-    texture_ = Textures::upload(rgba.data(), W, H, false, true);
+    texture_ = Textures::upload(alpha.data(), W, H, false, true, 1);
     return true;
 }
 

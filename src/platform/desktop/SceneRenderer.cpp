@@ -462,6 +462,9 @@ void SceneRenderer::bakeSky(const render::Material& sky) {
     glDeleteTextures(1, &scratch);
     glActiveTexture(GL_TEXTURE0);
     bakedSky_ = {sky.color, sky.mainTexture};
+    // The panorama is only read by the bake (2.8 MB for a 1024x512 one with
+    // its mip levels): the cube map holds all of it that is drawn.
+    if (panorama) textures_.release(sky.mainTexture);
 }
 
 SceneStats SceneRenderer::render(engine::World& world, int width, int height, float vignette) {

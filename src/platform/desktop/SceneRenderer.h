@@ -100,7 +100,9 @@ private:
     Program scene_[8], shadow_;  // scene: lit, lit with shadows, unlit, lit with filtered shadows; each plain and textured
     Program sky_[2], skyBake_[2];  // sky: from the cube map, clear colour; cube map: drawn, panorama
     GLuint skyVao_ = 0;
-    static constexpr int kSkyCubeSize = 512;
+    // Texels across a face of the sky's cube map: the sky is a smooth gradient
+    // with soft clouds, and 256 (1.5 MB for the six faces) looks the same as 512.
+    static constexpr int kSkyCubeSize = 256;
     GLuint skyCube_ = 0, skyFbo_ = 0;
     std::optional<std::pair<engine::Color, std::string>> bakedSky_;  // what the cube map holds
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

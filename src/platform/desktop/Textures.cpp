@@ -152,12 +152,27 @@ Textures::~Textures() {
     if (!ids.empty()) glDeleteTextures(static_cast<GLsizei>(ids.size()), ids.data());
 }
 
-GLuint Textures::upload(const unsigned char* rgba, int w, int h, bool repeat, bool mipmaps) {
+GLuint Textures::upload(const unsigned char* pixels, int w, int h, bool repeat, bool mipmaps, int channels) {
     GLuint id = 0;
     glGenTextures(1, &id);
+    uploadInto(id, pixels, w, h, repeat, mipmaps, channels);
+    return id;
+}
+
+void Textures::uploadInto(GLuint id, const unsigned char* pixels, int w, int h, bool repeat, bool mipmaps,
+                          int channels) {
+    // One channel is a coverage mask: stored as a single byte a texel and read
+    // as white with that alpha, like an RGBA picture of (255, 255, 255, a).
+    const bool mask = channels == 1;
+    if (!mask) channels = 4;
+    const GLint internal = mask ? GL_R8 : GL_RGBA8;
+    const GLenum format = mask ? GL_RED : GL_RGBA;
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    const GLint swizzle[4] = {mask ? GL_ONE : GL_RED, mask ? GL_ONE : GL_GREEN, mask ? GL_ONE : GL_BLUE,
+                              mask ? GL_RED : GL_ALPHA};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -166,25 +181,25 @@ GLuint Textures::upload(const unsigned char* rgba, int w, int h, bool repeat, bo
         // The smaller levels are averaged here rather than by glGenerateMipmap:
         // the software rasteriser builds them with a draw per level whose
         // shader it compiles first, about 170 ms for the font's atlas at start.
-        std::vector<unsigned char> prev(rgba, rgba + static_cast<size_t>(w) * static_cast<size_t>(h) * 4), next;
+        const size_t n = static_cast<size_t>(channels);
+        std::vector<unsigned char> prev(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * n), next;
         int pw = w, ph = h, level = 0;
         while (pw > 1 || ph > 1) {
             const int nw = std::max(1, pw / 2), nh = std::max(1, ph / 2);
-            next.assign(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4, 0);
+            next.assign(static_cast<size_t>(nw) * static_cast<size_t>(nh) * n, 0);
             for (int y = 0; y < nh; ++y)
                 for (int x = 0; x < nw; ++x)
-                    for (int c = 0; c < 4; ++c) {
+                    for (size_t c = 0; c < n; ++c) {
                         int sum = 0;
                         for (int dy = 0; dy < 2; ++dy)
                             for (int dx = 0; dx < 2; ++dx) {
                                 const int sx = std::min(2 * x + dx, pw - 1), sy = std::min(2 * y + dy, ph - 1);
-                                sum += prev[(static_cast<size_t>(sy) * static_cast<size_t>(pw) + static_cast<size_t>(sx)) * 4 +
-                                            static_cast<size_t>(c)];
+                                sum += prev[(static_cast<size_t>(sy) * static_cast<size_t>(pw) + static_cast<size_t>(sx)) * n + c];
                             }
-                        next[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4 +
-                             static_cast<size_t>(c)] = static_cast<unsigned char>((sum + 2) / 4);
+                        next[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * n + c] =
+                            static_cast<unsigned char>((sum + 2) / 4);
                     }
-            glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            glTexImage2D(GL_TEXTURE_2D, ++level, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, next.data());
             prev.swap(next);
             pw = nw;
             ph = nh;
@@ -192,9 +207,9 @@ GLuint Textures::upload(const unsigned char* rgba, int w, int h, bool repeat, bo
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
-    return id;
 }
 
 const Texture& Textures::white() {
@@ -209,7 +224,9 @@ const Texture& Textures::memoryImage(const std::string& name) {
     const auto img = assets_.image(name);
     auto it = cache_.find(name);
     if (!img) return white();  // not made yet (or removed): drawn plain until it is
-    if (it != cache_.end() && it->second.source == img.get()) return it->second;
+    // The same picture as last time: still alive (a freed one's address may
+    // have been taken by its replacement) and at the same address.
+    if (it != cache_.end() && it->second.source == img.get() && !kept_[name].expired()) return it->second;
     const size_t bytes = static_cast<size_t>(std::max(img->width, 0)) * static_cast<size_t>(std::max(img->height, 0)) * 4;
     if (img->width <= 0 || img->height <= 0 || img->rgba.size() != bytes) {
         spdlog::warn("gl: picture '{}' is {}x{} with {} bytes; drawing it plain", name, img->width, img->height,
@@ -224,21 +241,16 @@ const Texture& Textures::memoryImage(const std::string& name) {
                     flipped.data() + static_cast<size_t>(y) * row);
     GLuint id = it != cache_.end() ? it->second.id : 0;
     if (!id) glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (img->smooth) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    } else {
+    // A smooth picture gets its mip levels averaged here like the patterns'
+    // (glGenerateMipmap would have the software rasteriser compile and keep
+    // a blit shader for it); a small flag keeps its hard pixel edges.
+    uploadInto(id, flipped.data(), img->width, img->height, false, img->smooth);
+    if (!img->smooth) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    // The texture keeps the picture's address only to notice a replacement; a
-    // replaced picture may be freed, so the cache also holds on to this one.
+    // The texture keeps the picture's address only to notice a replacement,
+    // and a weak hold on it to tell whether that address is still its own.
     kept_[name] = img;
     return cache_[name] = Texture{id, img->width, img->height, img.get()};
 }
@@ -275,6 +287,17 @@ const Texture& Textures::get(const std::string& name) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     }
     return cache_[name] = t;
+}
+
+void Textures::release(const std::string& name) {
+    if (name.empty()) return;
+    auto it = cache_.find(name);
+    if (it == cache_.end()) return;
+    // A name that could not be loaded shares the white texture's id.
+    const auto w = cache_.find("");
+    if (w == cache_.end() || w->second.id != it->second.id) glDeleteTextures(1, &it->second.id);
+    cache_.erase(it);
+    kept_.erase(name);
 }
 
 void Textures::setTrilinear(bool on) {

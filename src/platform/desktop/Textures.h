@@ -34,7 +34,15 @@ public:
 
     const Texture& get(const std::string& name);
     const Texture& white();
-    static GLuint upload(const unsigned char* rgba, int w, int h, bool repeat, bool mipmaps);
+    // Deletes a texture that is no longer drawn (it is made again if asked
+    // for later); the white texture and unknown names are left alone.
+    void release(const std::string& name);
+    // `channels` 4: RGBA bytes; 1: a coverage mask, sampled as white with
+    // that alpha (a quarter of the memory).
+    static GLuint upload(const unsigned char* pixels, int w, int h, bool repeat, bool mipmaps, int channels = 4);
+    // The same into an existing texture, replacing its levels.
+    static void uploadInto(GLuint id, const unsigned char* pixels, int w, int h, bool repeat, bool mipmaps,
+                           int channels = 4);
     // Whether the mipmapped patterns and files blend their two nearest mip
     // levels (smooth, two look-ups) or read the nearest level only (a sharper
     // step where the level changes, about a third less work per look-up on
@@ -46,7 +54,7 @@ private:
     engine::Assets& assets_;
     bool trilinear_ = true;
     std::map<std::string, Texture> cache_;
-    std::map<std::string, std::shared_ptr<const engine::PixelImage>> kept_;  // "mem:" pictures uploaded
+    std::map<std::string, std::weak_ptr<const engine::PixelImage>> kept_;  // "mem:" pictures uploaded
 };
 
 }  // namespace desktop

@@ -60,7 +60,7 @@ UiRenderer::UiRenderer(Textures& textures, const std::string& fontFile) : textur
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
     }
     glBindVertexArray(0);
 }
@@ -92,10 +92,13 @@ void UiRenderer::quad(GLuint tex, const Rect& r, float u0, float v0, float u1, f
     if (batches_.empty() || batches_.back().texture != tex)
         batches_.push_back({tex, static_cast<GLint>(verts_.size()), 0});
     batches_.back().count += 6;
-    Vertex a{r.x, r.y, u0, v0, c.r, c.g, c.b, c.a};
-    Vertex b{r.x + r.w, r.y, u1, v0, c.r, c.g, c.b, c.a};
-    Vertex d{r.x + r.w, r.y + r.h, u1, v1, c.r, c.g, c.b, c.a};
-    Vertex e{r.x, r.y + r.h, u0, v1, c.r, c.g, c.b, c.a};
+    auto byte = [](float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.f, 1.f) * 255.f)); };
+    const uint8_t tint[4] = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+    Vertex a{r.x, r.y, u0, v0, {tint[0], tint[1], tint[2], tint[3]}};
+    Vertex b = a, d = a, e = a;
+    b.x = r.x + r.w, b.u = u1;
+    d.x = r.x + r.w, d.y = r.y + r.h, d.u = u1, d.v = v1;
+    e.y = r.y + r.h, e.v = v1;
     if (turn_)
         for (Vertex* v : {&a, &b, &d, &e}) {
             const engine::Vec2 p = turn_->apply(v->x, v->y);

@@ -50,7 +50,7 @@ public:
 private:
     struct Vertex {
         float x, y, u, v;
-        float r, g, b, a;
+        uint8_t rgba[4];  // the tint, 0..255 (20 bytes a vertex instead of 32)
     };
     using Rect = ui::RectTransform::Rect;
     void quad(GLuint tex, const Rect& r, float u0, float v0, float u1, float v1, const engine::Vec4& c);

@@ -10,15 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include <curl/curl.h>
+#include "sdk/CurlLibrary.h"
 
 namespace sdk {
 namespace {
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Job {
     std::string url;
@@ -57,6 +52,10 @@ size_t onBytes(char* data, size_t size, size_t n, void* user) {
 }  // namespace
 
 struct HttpWorker::Impl {
+    const Curl* c = nullptr;  // libcurl, once the first request started the worker
+    std::string unavailable;  // why libcurl could not be opened
+    bool started = false;
+    std::mutex startMutex;
     mutable std::mutex mutex;
     std::deque<std::unique_ptr<Job>> incoming;
     std::vector<std::unique_ptr<Job>> finished;
@@ -66,13 +65,33 @@ struct HttpWorker::Impl {
     std::thread thread;
     std::map<CURL*, std::unique_ptr<Job>> active;
 
+    // libcurl and the worker thread come with the first request.
+    bool start() {
+        std::lock_guard<std::mutex> lock(startMutex);
+        if (!started) {
+            started = true;
+            if ((c = curlLibrary(unavailable))) {
+                multi = c->curl_multi_init();
+                c->curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 4L);
+                thread = std::thread([this] { run(); });
+            }
+        }
+        return c != nullptr;
+    }
+
     void submit(std::unique_ptr<Job> job) {
         ++pending;
+        if (!start()) {
+            job->started = std::chrono::steady_clock::now();
+            job->response.error = unavailable;
+            finish(std::move(job));
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex);
             incoming.push_back(std::move(job));
         }
-        curl_multi_wakeup(multi);
+        c->curl_multi_wakeup(multi);
     }
 
     void finish(std::unique_ptr<Job> job) {
@@ -94,40 +113,40 @@ struct HttpWorker::Impl {
                 return false;
             }
         }
-        job.easy = curl_easy_init();
+        job.easy = c->curl_easy_init();
         if (!job.easy) {
             job.response.error = "cannot start a transfer";
             return false;
         }
         CURL* e = job.easy;
-        curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, job.options.connectTimeoutMs);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, job.options.timeoutMs);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, job.options.stallSeconds);
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.options.maxBytes));
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "stuntbike");
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBytes);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.errbuf);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
+        c->curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
+        c->curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        c->curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        c->curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        c->curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
+        c->curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        c->curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, job.options.connectTimeoutMs);
+        c->curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, job.options.timeoutMs);
+        c->curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        c->curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, job.options.stallSeconds);
+        c->curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.options.maxBytes));
+        c->curl_easy_setopt(e, CURLOPT_USERAGENT, "stuntbike");
+        c->curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBytes);
+        c->curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
+        c->curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.errbuf);
+        c->curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
         return true;
     }
 
     void end(Job& job, CURLcode rc) {
         HttpResponse& r = job.response;
-        curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &r.status);
+        c->curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &r.status);
         if (job.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
             r.error = "the answer is larger than " + std::to_string(job.options.maxBytes) + " bytes";
         else if (job.writeFailed)
             r.error = "cannot write " + job.part.string();
         else if (rc != CURLE_OK)
-            r.error = std::string(curl_easy_strerror(rc)) + (job.errbuf[0] ? std::string(": ") + job.errbuf : "");
+            r.error = std::string(c->curl_easy_strerror(rc)) + (job.errbuf[0] ? std::string(": ") + job.errbuf : "");
         else if (r.status < 200 || r.status >= 300)
             r.error = "HTTP status " + std::to_string(r.status);
         r.ok = r.error.empty();
@@ -171,53 +190,49 @@ struct HttpWorker::Impl {
             for (auto& job : fresh) {
                 if (!begin(*job)) {
                     abandon(*job);
-                    if (job->easy) curl_easy_cleanup(job->easy);
+                    if (job->easy) c->curl_easy_cleanup(job->easy);
                     job->easy = nullptr;
                     finish(std::move(job));
                     continue;
                 }
-                curl_multi_add_handle(multi, job->easy);
+                c->curl_multi_add_handle(multi, job->easy);
                 active.emplace(job->easy, std::move(job));
             }
             int running = 0;
-            curl_multi_perform(multi, &running);
+            c->curl_multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = c->curl_multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 auto it = active.find(msg->easy_handle);
                 if (it == active.end()) continue;
                 std::unique_ptr<Job> job = std::move(it->second);
                 active.erase(it);
                 end(*job, msg->data.result);
-                curl_multi_remove_handle(multi, job->easy);
-                curl_easy_cleanup(job->easy);
+                c->curl_multi_remove_handle(multi, job->easy);
+                c->curl_easy_cleanup(job->easy);
                 job->easy = nullptr;
                 finish(std::move(job));
             }
             if (stop.load()) break;
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            c->curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         for (auto& [easy, job] : active) {
-            curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
+            c->curl_multi_remove_handle(multi, easy);
+            c->curl_easy_cleanup(easy);
             abandon(*job);
         }
         active.clear();
     }
 };
 
-HttpWorker::HttpWorker() : impl_(std::make_unique<Impl>()) {
-    initCurlOnce();
-    impl_->multi = curl_multi_init();
-    curl_multi_setopt(impl_->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 4L);
-    impl_->thread = std::thread([this] { impl_->run(); });
-}
+HttpWorker::HttpWorker() : impl_(std::make_unique<Impl>()) {}
 
 HttpWorker::~HttpWorker() {
+    if (!impl_->c) return;  // never asked for anything (or without libcurl)
     impl_->stop = true;
-    curl_multi_wakeup(impl_->multi);
+    impl_->c->curl_multi_wakeup(impl_->multi);
     if (impl_->thread.joinable()) impl_->thread.join();
-    curl_multi_cleanup(impl_->multi);
+    impl_->c->curl_multi_cleanup(impl_->multi);
 }
 
 void HttpWorker::get(std::string url, const HttpOptions& options, Callback done) {

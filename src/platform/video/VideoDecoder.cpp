@@ -8,15 +8,7 @@
 #include <filesystem>
 #include <mutex>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-#include <libavutil/error.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
+#include "video/FfmpegLibrary.h"
 
 namespace video {
 
@@ -31,9 +23,16 @@ constexpr int kMaxBadPackets = 32;
 // taken as a broken timestamp and cut down to one frame.
 constexpr double kMaxFrameGap = 10.0;
 
+// The loaded libraries, for the helpers below: only reached after an open()
+// that found them.
+const Ffmpeg& av() {
+    std::string unused;
+    return *ffmpeg(unused);
+}
+
 std::string averr(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
+    av().av_strerror(code, buf, sizeof buf);
     return buf;
 }
 
@@ -43,14 +42,14 @@ void logFromFfmpeg(void* avcl, int level, const char* fmt, va_list args) {
     if (level > AV_LOG_WARNING) return;
     static thread_local int prefix = 1;
     char line[1024];
-    av_log_format_line2(avcl, level, fmt, args, line, sizeof line, &prefix);
+    av().av_log_format_line2(avcl, level, fmt, args, line, sizeof line, &prefix);
     std::string s(line);
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     if (!s.empty()) spdlog::debug("ffmpeg: {}", s);
 }
 
 std::string pixelFormatName(int format) {
-    const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(format));
+    const char* name = av().av_get_pix_fmt_name(static_cast<AVPixelFormat>(format));
     return name ? name : "unknown pixel format";
 }
 
@@ -64,12 +63,13 @@ int interrupted(void* opaque) {
 VideoDecoder::~VideoDecoder() { close(); }
 
 void VideoDecoder::close() {
-    sws_freeContext(sws_);
+    if (!ff_) return;  // nothing was ever opened
+    ff_->sws_freeContext(sws_);
     sws_ = nullptr;
-    av_packet_free(&packet_);
-    av_frame_free(&frame_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&fmt_);
+    ff_->av_packet_free(&packet_);
+    ff_->av_frame_free(&frame_);
+    ff_->avcodec_free_context(&codec_);
+    ff_->avformat_close_input(&fmt_);
     stream_ = -1;
     outW_ = outH_ = 0;
     duration_ = 0;
@@ -78,8 +78,6 @@ void VideoDecoder::close() {
 }
 
 bool VideoDecoder::open(const std::string& path, std::string& error, const std::atomic<bool>* abort) {
-    static std::once_flag logOnce;
-    std::call_once(logOnce, [] { av_log_set_callback(logFromFfmpeg); });
     close();
 
     std::error_code ec;
@@ -100,8 +98,11 @@ bool VideoDecoder::open(const std::string& path, std::string& error, const std::
         error = "the file is empty";
         return false;
     }
+    if (!ff_ && !(ff_ = ffmpeg(error))) return false;
+    static std::once_flag logOnce;
+    std::call_once(logOnce, [this] { ff_->av_log_set_callback(logFromFfmpeg); });
 
-    fmt_ = avformat_alloc_context();
+    fmt_ = ff_->avformat_alloc_context();
     if (!fmt_) {
         error = "out of memory";
         return false;
@@ -109,11 +110,11 @@ bool VideoDecoder::open(const std::string& path, std::string& error, const std::
     fmt_->interrupt_callback.callback = interrupted;
     fmt_->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(abort);
     AVDictionary* opts = nullptr;
-    av_dict_set(&opts, "protocol_whitelist", "file", 0);
-    av_dict_set(&opts, "format_whitelist", kContainers, 0);
+    ff_->av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    ff_->av_dict_set(&opts, "format_whitelist", kContainers, 0);
     // "file:" in front: the path is a file name even when it looks like a URL.
-    int rc = avformat_open_input(&fmt_, ("file:" + path).c_str(), nullptr, &opts);
-    av_dict_free(&opts);
+    int rc = ff_->avformat_open_input(&fmt_, ("file:" + path).c_str(), nullptr, &opts);
+    ff_->av_dict_free(&opts);
     if (rc < 0) {  // avformat_open_input frees the context on failure
         error = rc == AVERROR(EINVAL) || rc == AVERROR_INVALIDDATA
                     ? "not a video file this game can read (" + averr(rc) + ")"
@@ -121,7 +122,7 @@ bool VideoDecoder::open(const std::string& path, std::string& error, const std::
         fmt_ = nullptr;
         return false;
     }
-    if ((rc = avformat_find_stream_info(fmt_, nullptr)) < 0) {
+    if ((rc = ff_->avformat_find_stream_info(fmt_, nullptr)) < 0) {
         error = "cannot read the file's streams (" + averr(rc) + ")";
         close();
         return false;
@@ -145,34 +146,34 @@ bool VideoDecoder::open(const std::string& path, std::string& error, const std::
         if (static_cast<int>(i) != stream_) fmt_->streams[i]->discard = AVDISCARD_ALL;
 
     AVStream* vs = fmt_->streams[stream_];
-    const AVCodec* dec = avcodec_find_decoder(vs->codecpar->codec_id);
+    const AVCodec* dec = ff_->avcodec_find_decoder(vs->codecpar->codec_id);
     if (!dec) {
-        error = std::string("no decoder for its video (") + avcodec_get_name(vs->codecpar->codec_id) + ")";
+        error = std::string("no decoder for its video (") + ff_->avcodec_get_name(vs->codecpar->codec_id) + ")";
         close();
         return false;
     }
     codecName_ = dec->name;
-    codec_ = avcodec_alloc_context3(dec);
-    if (!codec_ || avcodec_parameters_to_context(codec_, vs->codecpar) < 0) {
+    codec_ = ff_->avcodec_alloc_context3(dec);
+    if (!codec_ || ff_->avcodec_parameters_to_context(codec_, vs->codecpar) < 0) {
         error = "cannot set up the video decoder";
         close();
         return false;
     }
     codec_->thread_count = 1;  // one worker per clip; the game has the other cores
-    if ((rc = avcodec_open2(codec_, dec, nullptr)) < 0) {
+    if ((rc = ff_->avcodec_open2(codec_, dec, nullptr)) < 0) {
         error = "cannot open the video decoder (" + averr(rc) + ")";
         close();
         return false;
     }
     const int w = vs->codecpar->width, h = vs->codecpar->height;
-    if (w <= 0 || h <= 0 || av_image_check_size(static_cast<unsigned>(w), static_cast<unsigned>(h), 0, nullptr) < 0) {
+    if (w <= 0 || h <= 0 || ff_->av_image_check_size(static_cast<unsigned>(w), static_cast<unsigned>(h), 0, nullptr) < 0) {
         error = "the video has no usable picture size (" + std::to_string(w) + "x" + std::to_string(h) + ")";
         close();
         return false;
     }
     // Shown size: square pixels, then scaled down to fit kMaxSide.
     double dw = w, dh = h;
-    const AVRational sar = av_guess_sample_aspect_ratio(fmt_, vs, nullptr);
+    const AVRational sar = ff_->av_guess_sample_aspect_ratio(fmt_, vs, nullptr);
     if (sar.num > 0 && sar.den > 0) dw = dw * sar.num / sar.den;
     const double k = std::min({1.0, kMaxSide / dw, kMaxSide / dh});
     outW_ = std::clamp(static_cast<int>(std::lround(dw * k)), 1, kMaxSide);
@@ -194,8 +195,8 @@ bool VideoDecoder::open(const std::string& path, std::string& error, const std::
         duration_ = static_cast<double>(fmt_->duration) / AV_TIME_BASE;
     if (!std::isfinite(duration_) || duration_ < 0 || duration_ > 24 * 3600.0) duration_ = 0;
 
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
+    frame_ = ff_->av_frame_alloc();
+    packet_ = ff_->av_packet_alloc();
     if (!frame_ || !packet_) {
         error = "out of memory";
         close();
@@ -209,7 +210,7 @@ bool VideoDecoder::convert(std::vector<uint8_t>& rgba, std::string& error) {
         error = "the decoder gave a picture without a size";
         return false;
     }
-    sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
+    sws_ = ff_->sws_getCachedContext(sws_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
                                 outW_, outH_, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws_) {
         error = std::string("cannot convert its pictures (") +
@@ -219,7 +220,7 @@ bool VideoDecoder::convert(std::vector<uint8_t>& rgba, std::string& error) {
     rgba.resize(static_cast<size_t>(outW_) * static_cast<size_t>(outH_) * 4);
     uint8_t* dst[4] = {rgba.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {outW_ * 4, 0, 0, 0};
-    sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstStride);
+    ff_->sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstStride);
     return true;
 }
 
@@ -231,7 +232,7 @@ VideoDecoder::Next VideoDecoder::next(std::vector<uint8_t>& rgba, double& second
     int bad = 0;
     std::string readError;
     for (;;) {
-        int rc = avcodec_receive_frame(codec_, frame_);
+        int rc = ff_->avcodec_receive_frame(codec_, frame_);
         if (rc == 0) {
             int64_t ts = frame_->best_effort_timestamp;
             double t = ts == AV_NOPTS_VALUE ? lastSeconds_ + frameDuration_
@@ -243,7 +244,7 @@ VideoDecoder::Next VideoDecoder::next(std::vector<uint8_t>& rgba, double& second
             const double cap = duration_ > 0 ? std::max(duration_, prev) : prev + kMaxFrameGap;
             if (t > cap) t = lastSeconds_ < 0 ? 0.0 : prev + frameDuration_;
             const bool ok = convert(rgba, error);
-            av_frame_unref(frame_);
+            ff_->av_frame_unref(frame_);
             if (!ok) return Next::Error;
             lastSeconds_ = seconds = t;
             return Next::Frame;
@@ -272,21 +273,21 @@ VideoDecoder::Next VideoDecoder::next(std::vector<uint8_t>& rgba, double& second
             }
         }
         if (flushing_) continue;
-        rc = av_read_frame(fmt_, packet_);
+        rc = ff_->av_read_frame(fmt_, packet_);
         if (rc < 0) {
             // The end of the file, or a read that failed: decode what is
             // buffered, then report.
             if (rc != AVERROR_EOF) readError = "cannot read on in the file (" + averr(rc) + ")";
             flushing_ = true;
-            avcodec_send_packet(codec_, nullptr);
+            ff_->avcodec_send_packet(codec_, nullptr);
             continue;
         }
         if (packet_->stream_index != stream_) {
-            av_packet_unref(packet_);
+            ff_->av_packet_unref(packet_);
             continue;
         }
-        rc = avcodec_send_packet(codec_, packet_);
-        av_packet_unref(packet_);
+        rc = ff_->avcodec_send_packet(codec_, packet_);
+        ff_->av_packet_unref(packet_);
         if (rc < 0 && rc != AVERROR(EAGAIN)) {
             if (++bad > kMaxBadPackets) {
                 error = "the video data is damaged (" + averr(rc) + ")";
@@ -303,12 +304,12 @@ bool VideoDecoder::rewind(std::string& error) {
         error = "no file is open";
         return false;
     }
-    const int rc = av_seek_frame(fmt_, stream_, startTs_, AVSEEK_FLAG_BACKWARD);
+    const int rc = ff_->av_seek_frame(fmt_, stream_, startTs_, AVSEEK_FLAG_BACKWARD);
     if (rc < 0) {
         error = "cannot go back to the start (" + averr(rc) + ")";
         return false;
     }
-    avcodec_flush_buffers(codec_);
+    ff_->avcodec_flush_buffers(codec_);
     flushing_ = false;
     lastSeconds_ = -1;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Reads the picture of one local video file, frame after frame, as RGBA
-// pixels (FFmpeg's libavformat, libavcodec and libswscale). Synchronous: the
+// pixels (FFmpeg's libavformat, libavcodec and libswscale, loaded by the
+// first open: see FfmpegLibrary.h). Synchronous: the
 // video player runs it on its worker thread. Audio and other streams are
 // skipped unread. Pictures wider or taller than kMaxSide are scaled down to
 // fit it, keeping their shape, so a frame never takes more than
@@ -20,6 +21,8 @@ struct AVPacket;
 struct SwsContext;
 
 namespace video {
+
+struct Ffmpeg;
 
 class VideoDecoder {
 public:
@@ -56,6 +59,7 @@ private:
     void close();
     bool convert(std::vector<uint8_t>& rgba, std::string& error);
 
+    const Ffmpeg* ff_ = nullptr;  // FFmpeg's functions, loaded by the first open()
     AVFormatContext* fmt_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVFrame* frame_ = nullptr;

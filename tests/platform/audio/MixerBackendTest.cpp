@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <spdlog/sinks/ostream_sink.h>
@@ -8,11 +9,11 @@
 
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
-#include "audio/OpenAlBackend.h"
+#include "audio/MixerBackend.h"
 #include "engine/GameObject.h"
 #include "testing/Harness.h"
 
-using audio::OpenAlBackend;
+using audio::MixerBackend;
 using engine::testing::Harness;
 
 namespace {
@@ -37,11 +38,9 @@ struct Heard {
     int crossings = 0;
 };
 
-// Renders `seconds` of the silent device's mix, skipping the first 20 ms
-// (gain ramps), and measures the left channel.
-Heard listen(OpenAlBackend& b, float seconds) {
-    b.renderSilent(OpenAlBackend::kSilentRate / 50);
-    const auto pcm = b.renderSilent(static_cast<int>(seconds * OpenAlBackend::kSilentRate));
+// Renders `seconds` of the silent mixer's output and measures the left channel.
+Heard listen(MixerBackend& b, float seconds) {
+    const auto pcm = b.renderSilent(static_cast<int>(seconds * MixerBackend::kRate));
     Heard h;
     double sum = 0;
     int16_t prev = 0;
@@ -56,19 +55,11 @@ Heard listen(OpenAlBackend& b, float seconds) {
 
 struct SilentDevice : ::testing::Test {
     Harness h;
-    OpenAlBackend* backend = nullptr;
+    MixerBackend* backend = nullptr;
     audio::AudioSource* source = nullptr;
-    std::ostringstream log;
-    std::shared_ptr<spdlog::logger> previous;
 
     void SetUp() override {
-        previous = spdlog::default_logger();
-        auto logger = std::make_shared<spdlog::logger>("test", std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
-        spdlog::set_default_logger(logger);
-        // A device name that exists nowhere: opening it fails on any machine.
-        auto b = OpenAlBackend::open({"stuntbike-no-such-device", false});
-        spdlog::set_default_logger(previous);
-        ASSERT_NE(b, nullptr);
+        auto b = std::make_unique<MixerBackend>();
         backend = b.get();
         h.world().system<audio::AudioSystem>().setBackend(std::move(b));
         source = h.world().CreateGameObject("Music")->AddComponent<audio::AudioSource>();
@@ -77,14 +68,24 @@ struct SilentDevice : ::testing::Test {
     }
 };
 
-TEST_F(SilentDevice, FallsBackWithALogLine) {
+TEST_F(SilentDevice, PlaysUntilADeviceIsAttached) {
     EXPECT_TRUE(backend->silent());
     EXPECT_EQ(backend->deviceName(), "silent");
-    EXPECT_NE(log.str().find("playing on a silent device"), std::string::npos) << log.str();
-    // The game goes on: plays are recorded as before.
     source->Play();
     ASSERT_EQ(h.world().system<audio::AudioSystem>().played.size(), 1u);
     EXPECT_EQ(backend->voicesPlaying(), 1);
+    EXPECT_GT(listen(*backend, 0.05f).rms, 1000.0);
+    // A device pulls the mix from now on; it is let go with the mixer.
+    bool detached = false;
+    backend->attachDevice("test device", [&] { detached = true; });
+    EXPECT_FALSE(backend->silent());
+    EXPECT_EQ(backend->deviceName(), "test device");
+    EXPECT_TRUE(backend->renderSilent(100).empty());
+    int16_t pulled[200] = {};
+    backend->mix(pulled, 100);
+    EXPECT_NE(std::count(std::begin(pulled), std::end(pulled), int16_t{0}), 200);
+    h.world().system<audio::AudioSystem>().setBackend(std::make_unique<audio::AudioBackend>());
+    EXPECT_TRUE(detached);
 }
 
 TEST_F(SilentDevice, VolumePitchAndListenerShapeWhatIsHeard) {
@@ -155,11 +156,47 @@ TEST_F(SilentDevice, StopAndDestroySilenceTheSource) {
     EXPECT_LT(listen(*backend, 0.05f).rms, 1.0);
 }
 
-TEST(OpenAlBackend, SilentOnRequest) {
-    auto b = OpenAlBackend::open({"", true});
-    ASSERT_NE(b, nullptr);
-    EXPECT_TRUE(b->silent());
-    EXPECT_EQ(b->voicesPlaying(), 0);
+TEST_F(SilentDevice, StereoClipsKeepTheirSidesAndLoopsWrap) {
+    // Left a 441 Hz tone, right silent, 0.1 s long, looped.
+    auto c = std::make_shared<audio::AudioClip>();
+    c->name = "left";
+    c->channels = 2;
+    c->sampleRate = 22050;  // played at the mixer's rate: each frame twice
+    c->samples.resize(2 * 2205);
+    for (size_t i = 0; i < 2205; ++i)
+        c->samples[2 * i] = static_cast<int16_t>(16384 * std::sin(2 * M_PI * 441 * static_cast<double>(i) / 22050));
+    source->clip.asset = c;
+    source->Play();
+    const auto pcm = backend->renderSilent(MixerBackend::kRate / 2);  // five times round the loop
+    double left = 0, right = 0;
+    int crossings = 0;
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+        left += std::abs(pcm[i]);
+        right += std::abs(pcm[i + 1]);
+        if (i >= 2 && ((pcm[i - 2] < 0) != (pcm[i] < 0))) ++crossings;
+    }
+    EXPECT_GT(left, 1000.0 * static_cast<double>(pcm.size() / 2));
+    EXPECT_EQ(right, 0.0);
+    EXPECT_NEAR(crossings, 2 * 441 * 0.5, 6);
+    EXPECT_EQ(backend->voicesPlaying(), 1);
+}
+
+TEST_F(SilentDevice, AClipWhoseFileIsGoneLogsAndPlaysSilence) {
+    std::ostringstream log;
+    auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(
+        std::make_shared<spdlog::logger>("test", std::make_shared<spdlog::sinks::ostream_sink_mt>(log)));
+    auto c = std::make_shared<audio::AudioClip>();
+    c->name = "gone";
+    c->file = "/nonexistent/stuntbike/gone.wav";
+    c->fileOffset = 44;
+    c->fileSamples = 4410;
+    source->clip.asset = c;
+    source->Play();
+    const Heard heard = listen(*backend, 0.05f);
+    spdlog::set_default_logger(previous);
+    EXPECT_LT(heard.rms, 1.0);
+    EXPECT_NE(log.str().find("gone.wav: the sound's samples can no longer be read"), std::string::npos) << log.str();
 }
 
 }  // namespace
