@@ -33,7 +33,7 @@ bool visible(const Frustum& planes, const Vec3& c, float r) {
 }  // namespace
 
 InstancedRenderer::InstancedRenderer(Textures& textures) : textures_(textures) {
-    for (int v = 0; v < 8; ++v) scene_[static_cast<size_t>(v)].id = buildSceneProgram(v, true);
+    buildPrograms(true);
     shadow_.id = buildProgram("instanced shadow", kShadowVs, kShadowFs);
 }
 
@@ -43,6 +43,14 @@ InstancedRenderer::~InstancedRenderer() {
     for (const Program& p : scene_)
         if (p.id) glDeleteProgram(p.id);
     if (shadow_.id) glDeleteProgram(shadow_.id);
+}
+
+void InstancedRenderer::buildPrograms(bool vignette) {
+    for (int v = 0; v < 8; ++v) {
+        Program& p = scene_[static_cast<size_t>(v)];
+        if (p.id) glDeleteProgram(p.id);
+        p.id = buildSceneProgram(v, true, vignette);
+    }
 }
 
 bool InstancedRenderer::ok() const {
@@ -217,10 +225,6 @@ int InstancedRenderer::drawShadows(const glm::mat4& lightViewProj, const Frustum
 
 int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, const Vec3& eye,
                             const Frustum* shadowBox, float detailScale) {
-    // Near to far, so the depth test spares the hidden pixels of the far ones.
-    std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
-        return glm::length(a.center - eye) - a.radius < glm::length(b.center - eye) - b.radius;
-    });
     staging_.clear();
     picks_.clear();
     for (const Item& it : items_) {
@@ -228,6 +232,11 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, con
                          glm::length(it.center - eye) - it.radius > it.batch->farDistance * detailScale;
         if ((far && !it.gpu->far.vao) || !pick(it, planes, far ? it.gpu->far : it.gpu->near, picks_)) ++culled;
     }
+    // Near to far, so the depth test spares the hidden pixels of the far ones
+    // (only what is drawn is sorted: most batches are out of view).
+    std::sort(picks_.begin(), picks_.end(), [&](const Pick& a, const Pick& b) {
+        return glm::length(a.item->center - eye) - a.item->radius < glm::length(b.item->center - eye) - b.item->radius;
+    });
     uploadStream();
     lastInstances_ = 0;
     lastTriangles_ = 0;

@@ -10,7 +10,7 @@
 // programs() like on its own.
 #include <glad/gl.h>
 #include <array>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -35,8 +35,9 @@ struct FrustumPlane {
 using Frustum = std::array<FrustumPlane, 6>;
 
 // The scene renderer's lit/unlit program in one of its eight variants, for
-// meshes drawn once (instanced false) or per instance (defined in SceneRenderer.cpp).
-GLuint buildSceneProgram(int variant, bool instanced);
+// meshes drawn once (instanced false) or per instance, with or without the
+// vignette (defined in SceneRenderer.cpp).
+GLuint buildSceneProgram(int variant, bool instanced, bool vignette);
 
 class InstancedRenderer {
 public:
@@ -45,6 +46,8 @@ public:
     InstancedRenderer(const InstancedRenderer&) = delete;
     InstancedRenderer& operator=(const InstancedRenderer&) = delete;
     bool ok() const;
+    // (Re)builds the programs, with or without the vignette.
+    void buildPrograms(bool vignette);
 
     // The batches of this frame, with their world bounds.
     void collect(engine::World& world);
@@ -111,7 +114,7 @@ private:
     Textures& textures_;
     std::array<Program, 8> scene_;
     Program shadow_;
-    std::map<const void*, GpuBatch> cache_;  // by the batch's transform list
+    std::unordered_map<const void*, GpuBatch> cache_;  // by the batch's transform list (looked up every frame)
     std::vector<Item> items_;
     std::vector<glm::mat4> staging_;
     std::vector<Pick> picks_;
