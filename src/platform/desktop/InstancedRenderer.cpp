@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "render/InstancedMeshes.h"
 #include "render/Mesh.h"
+#include "render/MeshWinding.h"
 
 namespace desktop {
 
@@ -80,17 +81,8 @@ void InstancedRenderer::upload(GpuBatch::Shape& s, const render::Mesh& m, GLuint
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    // A closed mesh wound outwards (signed volume) lets the back faces go.
-    double vol = 0, absVol = 0;
-    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        const Vec3 c = (lo + hi) * 0.5f;
-        const Vec3 a = m.positions[m.indices[t]] - c, bb = m.positions[m.indices[t + 1]] - c,
-                   cc = m.positions[m.indices[t + 2]] - c;
-        const double d = glm::dot(a, glm::cross(bb, cc));
-        vol += d;
-        absVol += std::fabs(d);
-    }
-    s.closed = absVol > 0 && vol > 0.98 * absVol;
+    // A closed mesh wound outwards lets the back faces go.
+    s.closed = render::meshWinding(m) > 0;
     glGenVertexArrays(1, &s.vao);
     glBindVertexArray(s.vao);
     glGenBuffers(1, &s.vbo);

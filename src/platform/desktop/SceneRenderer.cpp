@@ -17,6 +17,7 @@
 #include "render/Light.h"
 #include "render/InterpolatedPose.h"
 #include "render/MeshRenderer.h"
+#include "render/MeshWinding.h"
 #include "render/RenderSettings.h"
 
 namespace desktop {
@@ -394,17 +395,7 @@ const SceneRenderer::GpuMesh& SceneRenderer::gpuMesh(const std::shared_ptr<const
         hi = glm::max(hi, p);
     }
     if (m->positions.empty()) lo = hi = Vec3(0);
-    // Signed volume of the closed surface tells how its triangles are wound.
-    double vol = 0, absVol = 0;
-    for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
-        const Vec3 a = m->positions[m->indices[t]] - (lo + hi) * 0.5f;
-        const Vec3 b = m->positions[m->indices[t + 1]] - (lo + hi) * 0.5f;
-        const Vec3 c = m->positions[m->indices[t + 2]] - (lo + hi) * 0.5f;
-        const double v = glm::dot(a, glm::cross(b, c));
-        vol += v;
-        absVol += std::fabs(v);
-    }
-    g.winding = absVol > 0 && std::fabs(vol) > 0.98 * absVol ? (vol > 0 ? 1 : -1) : 0;
+    g.winding = render::meshWinding(*m);
     g.center = (lo + hi) * 0.5f;
     g.radius = glm::length(hi - lo) * 0.5f;
     glGenVertexArrays(1, &g.vao);
