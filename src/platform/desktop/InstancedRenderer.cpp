@@ -50,6 +50,7 @@ void InstancedRenderer::buildPrograms(bool vignette) {
     for (int v = 0; v < 8; ++v) {
         Program& p = scene_[static_cast<size_t>(v)];
         if (p.id) glDeleteProgram(p.id);
+        p = Program{};  // a new program may get the old one's name: forget its uniform locations
         p.id = buildSceneProgram(v, true, vignette);
     }
 }

@@ -347,9 +347,14 @@ void SceneRenderer::buildPrograms(bool vignette) {
         if (p.id) glDeleteProgram(p.id);
         p.id = 0;
     }
-    for (int v = 0; v < 8; ++v) scene_[v].id = buildSceneProgram(v, false, vignette);
+    // A new program may get an old one's name: each starts with no uniform locations.
+    for (int v = 0; v < 8; ++v) {
+        scene_[v] = Program{};
+        scene_[v].id = buildSceneProgram(v, false, vignette);
+    }
     for (int v = 0; v < 2; ++v) {
         if (sky_[v].id) glDeleteProgram(sky_[v].id);
+        sky_[v] = Program{};
         const std::string defs = std::string("#version 330 core\n#define SOLID ") + (v ? "1" : "0") + "\n";
         sky_[v].id = buildProgram("sky", (defs + kSkyVs).c_str(), withVignette(defs + kSkyFs, vignette).c_str());
     }
