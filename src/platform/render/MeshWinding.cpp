@@ -76,6 +76,7 @@ int meshWinding(const Mesh& m) {
     if (m.positions.empty() || m.indices.size() < 3) return 0;
     engine::Vec3 lo(1e30f), hi(-1e30f);
     for (const engine::Vec3& p : m.positions) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return 0;  // broken data: draw both sides
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "render/Mesh.h"
@@ -30,6 +32,8 @@ TEST(MeshWinding, ClosedPartsOpenAndMixedMeshes) {
     const Mesh box = *Mesh::box({1.f, 1.f, 1.f});
     Mesh openBox = box;
     openBox.indices.resize(openBox.indices.size() - 6);  // one face fewer
+    Mesh broken = box;
+    broken.positions[0].x = std::numeric_limits<float>::quiet_NaN();
     const glm::vec3 aside(3.f, 0.f, 0.f);
     struct Case {
         const char* name;
@@ -44,6 +48,7 @@ TEST(MeshWinding, ClosedPartsOpenAndMixedMeshes) {
         {"two boxes apart", merged(box, box, aside), 1},
         {"a box and an inward torus apart", merged(box, flipped(torus), aside), 0},
         {"a box and an open box apart", merged(box, openBox, aside), 0},
+        {"a corner at no place", broken, 0},
         {"nothing", Mesh{}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(render::meshWinding(c.mesh), c.winding) << c.name;
