@@ -34,7 +34,6 @@ bool visible(const Frustum& planes, const Vec3& c, float r) {
 }  // namespace
 
 InstancedRenderer::InstancedRenderer(Textures& textures) : textures_(textures) {
-    buildPrograms(true);
     shadow_.id = buildProgram("instanced shadow", kShadowVs, kShadowFs);
 }
 
@@ -70,7 +69,8 @@ void InstancedRenderer::release(GpuBatch& g) {
     glDeleteBuffers(1, &g.ibo);
 }
 
-void InstancedRenderer::upload(GpuBatch::Shape& s, const render::Mesh& m, GLuint instanceBuffer) {
+void InstancedRenderer::upload(GpuBatch::Shape& s, const std::shared_ptr<const render::Mesh>& owner, GLuint instanceBuffer) {
+    const render::Mesh& m = *owner;
     std::vector<float> v;
     v.reserve(m.positions.size() * 8);
     Vec3 lo(1e30f), hi(-1e30f);
@@ -83,7 +83,11 @@ void InstancedRenderer::upload(GpuBatch::Shape& s, const render::Mesh& m, GLuint
         hi = glm::max(hi, p);
     }
     // A closed mesh wound outwards lets the back faces go.
-    s.closed = render::meshWinding(m) > 0;
+    // Many batches share a mesh: its winding is worked out once.
+    auto known = closedMeshes_.find(&m);
+    if (known == closedMeshes_.end() || known->second.first.expired())
+        known = closedMeshes_.insert_or_assign(&m, std::pair{std::weak_ptr<const render::Mesh>(owner), render::meshWinding(m) > 0}).first;
+    s.closed = known->second.second;
     glGenVertexArrays(1, &s.vao);
     glBindVertexArray(s.vao);
     glGenBuffers(1, &s.vbo);
@@ -121,8 +125,8 @@ const InstancedRenderer::GpuBatch& InstancedRenderer::gpu(const render::Instance
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.transforms->size() * sizeof(glm::mat4)),
                  b.transforms->data(), GL_STATIC_DRAW);
     g.instances = static_cast<GLsizei>(b.transforms->size());
-    upload(g.near, *b.mesh, g.ibo);
-    if (b.farMesh && !b.farMesh->indices.empty()) upload(g.far, *b.farMesh, g.ibo);
+    upload(g.near, b.mesh, g.ibo);
+    if (b.farMesh && !b.farMesh->indices.empty()) upload(g.far, b.farMesh, g.ibo);
     // One sphere round the near and far meshes, placed and scaled with each copy.
     Vec3 lo(1e30f), hi(-1e30f);
     for (const render::Mesh* m : {b.mesh.get(), b.farMesh.get()})
@@ -279,6 +283,7 @@ void InstancedRenderer::evictUnused() {
             ++it;
         }
     }
+    std::erase_if(closedMeshes_, [](const auto& e) { return e.second.first.expired(); });
 }
 
 }  // namespace desktop

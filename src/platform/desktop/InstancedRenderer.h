@@ -46,7 +46,8 @@ public:
     InstancedRenderer(const InstancedRenderer&) = delete;
     InstancedRenderer& operator=(const InstancedRenderer&) = delete;
     bool ok() const;
-    // (Re)builds the programs, with or without the vignette.
+    // (Re)builds the programs, with or without the vignette (the scene
+    // renderer builds them first).
     void buildPrograms(bool vignette);
 
     // The batches of this frame, with their world bounds.
@@ -85,7 +86,7 @@ private:
             bool closed = false;  // wound outwards: back faces can be skipped
         } near, far;
     };
-    void upload(GpuBatch::Shape& s, const render::Mesh& m, GLuint instanceBuffer);
+    void upload(GpuBatch::Shape& s, const std::shared_ptr<const render::Mesh>& m, GLuint instanceBuffer);
     static void release(GpuBatch& g);
     struct Item {
         const render::InstanceBatch* batch;
@@ -116,6 +117,8 @@ private:
     Program shadow_;
     std::unordered_map<const void*, GpuBatch> cache_;  // by the batch's transform list (looked up every frame)
     std::vector<Item> items_;
+    // Whether each mesh is closed and wound outwards, while it lives.
+    std::unordered_map<const render::Mesh*, std::pair<std::weak_ptr<const render::Mesh>, bool>> closedMeshes_;
     std::vector<glm::mat4> staging_;
     std::vector<Pick> picks_;
     GLuint stream_ = 0;

@@ -266,9 +266,9 @@ GLuint buildSceneProgram(int v, bool instanced, bool vignette) {
                         withVignette(defs + kSceneFs, vignette).c_str());
 }
 
-SceneRenderer::SceneRenderer(Textures& textures)
+SceneRenderer::SceneRenderer(Textures& textures, bool vignette)
     : textures_(textures), instanced_(textures), particles_(std::make_unique<ParticleRenderer>()) {
-    buildPrograms(true);
+    buildPrograms(vignette);
     shadow_.id = buildProgram("shadow", kShadowVs, kShadowFs);
     for (int v = 0; v < 2; ++v) {
         const std::string bakeDefs = std::string("#version 330 core\n#define PANORAMA ") + (v ? "1" : "0") + "\n";

@@ -56,7 +56,9 @@ struct SceneStats {
 
 class SceneRenderer {
 public:
-    explicit SceneRenderer(Textures& textures);
+    // `vignette`: whether the programs start with the vignette (the quality
+    // level expected first; another is built at its first frame).
+    explicit SceneRenderer(Textures& textures, bool vignette = true);
     ~SceneRenderer();
     bool ok() const {
         for (const Program& p : scene_)

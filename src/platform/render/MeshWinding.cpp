@@ -82,9 +82,12 @@ int meshWinding(const Mesh& m) {
     }
     for (uint32_t i : m.indices)
         if (i >= m.positions.size()) return 0;
-    if (const int w = closedWinding(m, lo, hi)) return w;
-    // Seen from the centre every triangle turns the same way: wound by that sign.
+    // Seen from the centre every triangle turns the same way: wound by that
+    // sign (the quick answer for boxes and the like; a closed mesh gives the
+    // same by its parts, so they are only looked at when this fails).
     double vol = 0, absVol = 0;
+    glm::dvec3 areaSum(0.0);  // a closed surface's faces, as area vectors, add up to nothing
+    double area = 0;
     const engine::Vec3 c = (lo + hi) * 0.5f;
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         const engine::Vec3 a = m.positions[m.indices[t]] - c, b = m.positions[m.indices[t + 1]] - c,
@@ -92,8 +95,13 @@ int meshWinding(const Mesh& m) {
         const double v = glm::dot(a, glm::cross(b, d));
         vol += v;
         absVol += std::fabs(v);
+        const glm::dvec3 n = glm::cross(glm::dvec3(b - a), glm::dvec3(d - a));
+        areaSum += n;
+        area += glm::length(n);
     }
-    return absVol > 0 && std::fabs(vol) > 0.98 * absVol ? (vol > 0 ? 1 : -1) : 0;
+    if (absVol > 0 && std::fabs(vol) > 0.98 * absVol) return vol > 0 ? 1 : -1;
+    if (glm::length(areaSum) > 1e-3 * area) return 0;  // open (a plane, a shell): no need to look closer
+    return closedWinding(m, lo, hi);
 }
 
 }  // namespace render

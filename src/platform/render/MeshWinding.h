@@ -7,10 +7,10 @@ namespace render {
 struct Mesh;
 
 // Which faces of a mesh can be skipped: +1 wound outwards (cull back faces),
-// -1 wound inwards (cull front faces), 0 open or mixed (draw both). A mesh
-// whose edges all pair up (its parts closed, vertices at the same place
-// counting as one) is judged part by part by its signed volume; any other
-// by the signed volume seen from its centre, all of one sign.
+// -1 wound inwards (cull front faces), 0 open or mixed (draw both). Seen
+// from its centre, a mesh whose triangles all turn one way is wound that way;
+// else one whose edges all pair up (its parts closed, vertices at the same
+// place counting as one) is judged part by part by their signed volumes.
 int meshWinding(const Mesh& m);
 
 }  // namespace render
