@@ -227,7 +227,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
     applyQualityFromEnvironment(world);
 
     Textures textures(world.assets());
-    SceneRenderer sceneRenderer(textures);
+    SceneRenderer sceneRenderer(textures, render::qualityLevel(world.system<render::RenderSettings>().qualityLevel).vignette);
     UiRenderer uiRenderer(textures, defaultFontPath());
     if (!sceneRenderer.ok() || !uiRenderer.ok()) {
         spdlog::error("desktop: the renderer did not start (see above)");

@@ -1,5 +1,6 @@
 #include "desktop/GlUtil.h"
 
+#include <cstring>
 #include <spdlog/spdlog.h>
 #include <vector>
 
@@ -45,6 +46,23 @@ GLuint buildProgram(const char* name, const char* vs, const char* fs) {
         return 0;
     }
     return p;
+}
+
+GLint Program::loc(const char* uniform) const {
+    if (locationsOf_ != id) {
+        locations_.clear();
+        locationsOf_ = id;
+    }
+    for (const Cached& c : locations_)
+        if (c.name == uniform) return c.location;
+    for (Cached& c : locations_)
+        if (std::strcmp(c.name, uniform) == 0) {
+            c.name = uniform;  // a copy of the text at another address
+            return c.location;
+        }
+    const GLint l = glGetUniformLocation(id, uniform);
+    locations_.push_back({uniform, l});
+    return l;
 }
 
 void meshVertexLayout() {

@@ -3,6 +3,7 @@
 #include <glad/gl.h>
 #include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -15,7 +16,10 @@ void meshVertexLayout();
 
 struct Program {
     GLuint id = 0;
-    GLint loc(const char* uniform) const { return glGetUniformLocation(id, uniform); }
+    // A uniform's location, looked up once per name (the driver's look-up
+    // parses and hashes the name: dear at hundreds of settings a frame).
+    // Names are matched by pointer first, then by text.
+    GLint loc(const char* uniform) const;
     void set(const char* u, const glm::mat4& m) const { glUniformMatrix4fv(loc(u), 1, GL_FALSE, &m[0][0]); }
     void set(const char* u, const glm::mat3& m) const { glUniformMatrix3fv(loc(u), 1, GL_FALSE, &m[0][0]); }
     void set(const char* u, const glm::vec4& v) const { glUniform4fv(loc(u), 1, &v[0]); }
@@ -23,6 +27,14 @@ struct Program {
     void set(const char* u, const glm::vec2& v) const { glUniform2fv(loc(u), 1, &v[0]); }
     void set(const char* u, float f) const { glUniform1f(loc(u), f); }
     void seti(const char* u, int i) const { glUniform1i(loc(u), i); }
+
+private:
+    struct Cached {
+        const char* name;
+        GLint location;
+    };
+    mutable std::vector<Cached> locations_;
+    mutable GLuint locationsOf_ = 0;  // the program the cache was filled from
 };
 
 }  // namespace desktop

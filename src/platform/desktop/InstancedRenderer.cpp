@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "render/InstancedMeshes.h"
 #include "render/Mesh.h"
+#include "render/MeshWinding.h"
 
 namespace desktop {
 
@@ -33,7 +34,6 @@ bool visible(const Frustum& planes, const Vec3& c, float r) {
 }  // namespace
 
 InstancedRenderer::InstancedRenderer(Textures& textures) : textures_(textures) {
-    for (int v = 0; v < 8; ++v) scene_[static_cast<size_t>(v)].id = buildSceneProgram(v, true);
     shadow_.id = buildProgram("instanced shadow", kShadowVs, kShadowFs);
 }
 
@@ -43,6 +43,15 @@ InstancedRenderer::~InstancedRenderer() {
     for (const Program& p : scene_)
         if (p.id) glDeleteProgram(p.id);
     if (shadow_.id) glDeleteProgram(shadow_.id);
+}
+
+void InstancedRenderer::buildPrograms(bool vignette) {
+    for (int v = 0; v < 8; ++v) {
+        Program& p = scene_[static_cast<size_t>(v)];
+        if (p.id) glDeleteProgram(p.id);
+        p = Program{};  // a new program may get the old one's name: forget its uniform locations
+        p.id = buildSceneProgram(v, true, vignette);
+    }
 }
 
 bool InstancedRenderer::ok() const {
@@ -60,7 +69,8 @@ void InstancedRenderer::release(GpuBatch& g) {
     glDeleteBuffers(1, &g.ibo);
 }
 
-void InstancedRenderer::upload(GpuBatch::Shape& s, const render::Mesh& m, GLuint instanceBuffer) {
+void InstancedRenderer::upload(GpuBatch::Shape& s, const std::shared_ptr<const render::Mesh>& owner, GLuint instanceBuffer) {
+    const render::Mesh& m = *owner;
     std::vector<float> v;
     v.reserve(m.positions.size() * 8);
     Vec3 lo(1e30f), hi(-1e30f);
@@ -72,17 +82,12 @@ void InstancedRenderer::upload(GpuBatch::Shape& s, const render::Mesh& m, GLuint
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    // A closed mesh wound outwards (signed volume) lets the back faces go.
-    double vol = 0, absVol = 0;
-    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        const Vec3 c = (lo + hi) * 0.5f;
-        const Vec3 a = m.positions[m.indices[t]] - c, bb = m.positions[m.indices[t + 1]] - c,
-                   cc = m.positions[m.indices[t + 2]] - c;
-        const double d = glm::dot(a, glm::cross(bb, cc));
-        vol += d;
-        absVol += std::fabs(d);
-    }
-    s.closed = absVol > 0 && vol > 0.98 * absVol;
+    // A closed mesh wound outwards lets the back faces go.
+    // Many batches share a mesh: its winding is worked out once.
+    auto known = closedMeshes_.find(&m);
+    if (known == closedMeshes_.end() || known->second.first.expired())
+        known = closedMeshes_.insert_or_assign(&m, std::pair{std::weak_ptr<const render::Mesh>(owner), render::meshWinding(m) > 0}).first;
+    s.closed = known->second.second;
     glGenVertexArrays(1, &s.vao);
     glBindVertexArray(s.vao);
     glGenBuffers(1, &s.vbo);
@@ -120,8 +125,8 @@ const InstancedRenderer::GpuBatch& InstancedRenderer::gpu(const render::Instance
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.transforms->size() * sizeof(glm::mat4)),
                  b.transforms->data(), GL_STATIC_DRAW);
     g.instances = static_cast<GLsizei>(b.transforms->size());
-    upload(g.near, *b.mesh, g.ibo);
-    if (b.farMesh && !b.farMesh->indices.empty()) upload(g.far, *b.farMesh, g.ibo);
+    upload(g.near, b.mesh, g.ibo);
+    if (b.farMesh && !b.farMesh->indices.empty()) upload(g.far, b.farMesh, g.ibo);
     // One sphere round the near and far meshes, placed and scaled with each copy.
     Vec3 lo(1e30f), hi(-1e30f);
     for (const render::Mesh* m : {b.mesh.get(), b.farMesh.get()})
@@ -217,10 +222,6 @@ int InstancedRenderer::drawShadows(const glm::mat4& lightViewProj, const Frustum
 
 int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, const Vec3& eye,
                             const Frustum* shadowBox, float detailScale) {
-    // Near to far, so the depth test spares the hidden pixels of the far ones.
-    std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
-        return glm::length(a.center - eye) - a.radius < glm::length(b.center - eye) - b.radius;
-    });
     staging_.clear();
     picks_.clear();
     for (const Item& it : items_) {
@@ -228,6 +229,11 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, con
                          glm::length(it.center - eye) - it.radius > it.batch->farDistance * detailScale;
         if ((far && !it.gpu->far.vao) || !pick(it, planes, far ? it.gpu->far : it.gpu->near, picks_)) ++culled;
     }
+    // Near to far, so the depth test spares the hidden pixels of the far ones
+    // (only what is drawn is sorted: most batches are out of view).
+    std::sort(picks_.begin(), picks_.end(), [&](const Pick& a, const Pick& b) {
+        return glm::length(a.item->center - eye) - a.item->radius < glm::length(b.item->center - eye) - b.item->radius;
+    });
     uploadStream();
     lastInstances_ = 0;
     lastTriangles_ = 0;
@@ -277,6 +283,7 @@ void InstancedRenderer::evictUnused() {
             ++it;
         }
     }
+    std::erase_if(closedMeshes_, [](const auto& e) { return e.second.first.expired(); });
 }
 
 }  // namespace desktop

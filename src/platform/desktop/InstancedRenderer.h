@@ -10,7 +10,7 @@
 // programs() like on its own.
 #include <glad/gl.h>
 #include <array>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -35,8 +35,9 @@ struct FrustumPlane {
 using Frustum = std::array<FrustumPlane, 6>;
 
 // The scene renderer's lit/unlit program in one of its eight variants, for
-// meshes drawn once (instanced false) or per instance (defined in SceneRenderer.cpp).
-GLuint buildSceneProgram(int variant, bool instanced);
+// meshes drawn once (instanced false) or per instance, with or without the
+// vignette (defined in SceneRenderer.cpp).
+GLuint buildSceneProgram(int variant, bool instanced, bool vignette);
 
 class InstancedRenderer {
 public:
@@ -45,6 +46,9 @@ public:
     InstancedRenderer(const InstancedRenderer&) = delete;
     InstancedRenderer& operator=(const InstancedRenderer&) = delete;
     bool ok() const;
+    // (Re)builds the programs, with or without the vignette (the scene
+    // renderer builds them first).
+    void buildPrograms(bool vignette);
 
     // The batches of this frame, with their world bounds.
     void collect(engine::World& world);
@@ -82,7 +86,7 @@ private:
             bool closed = false;  // wound outwards: back faces can be skipped
         } near, far;
     };
-    void upload(GpuBatch::Shape& s, const render::Mesh& m, GLuint instanceBuffer);
+    void upload(GpuBatch::Shape& s, const std::shared_ptr<const render::Mesh>& m, GLuint instanceBuffer);
     static void release(GpuBatch& g);
     struct Item {
         const render::InstanceBatch* batch;
@@ -111,8 +115,10 @@ private:
     Textures& textures_;
     std::array<Program, 8> scene_;
     Program shadow_;
-    std::map<const void*, GpuBatch> cache_;  // by the batch's transform list
+    std::unordered_map<const void*, GpuBatch> cache_;  // by the batch's transform list (looked up every frame)
     std::vector<Item> items_;
+    // Whether each mesh is closed and wound outwards, while it lives.
+    std::unordered_map<const render::Mesh*, std::pair<std::weak_ptr<const render::Mesh>, bool>> closedMeshes_;
     std::vector<glm::mat4> staging_;
     std::vector<Pick> picks_;
     GLuint stream_ = 0;

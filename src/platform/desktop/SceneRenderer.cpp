@@ -17,6 +17,7 @@
 #include "render/Light.h"
 #include "render/InterpolatedPose.h"
 #include "render/MeshRenderer.h"
+#include "render/MeshWinding.h"
 #include "render/RenderSettings.h"
 
 namespace desktop {
@@ -149,9 +150,8 @@ void main() {
 #if SOLID
   fragColor = vec4(uTint * vignette(), 1.0);
 #else
-  vec3 d = normalize(vDir);
-  vec3 col = texture(uSky, d).rgb;
-  float sun = max(dot(d, uToSun), 0.0);
+  vec3 col = texture(uSky, vDir).rgb;  // the look-up needs no unit vector
+  float sun = max(dot(vDir, uToSun) * inversesqrt(dot(vDir, vDir)), 0.0);
   float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
   col += vec3(1.0, 0.9, 0.7) * (smoothstep(0.9995, 0.9998, sun) * 3.0 + s16 * 0.12);
   fragColor = vec4(col * vignette(), 1.0);
@@ -205,15 +205,18 @@ const CubeFace kCubeFaces[6] = {
 // The ride's vignette, worked into every pixel the cameras draw instead of a
 // blended full-window pass over them (which cost llvmpipe more than the whole
 // 3D scene). Clear in the middle, darkest in the window's corners.
+// Levels without it compile it out (a fifth of a pixel's cost).
 const char* kVignetteFn = R"(
 float vignette() {
   vec2 f = gl_FragCoord.xy * uVignette.yz - 1.0;
   return 1.0 - uVignette.x * smoothstep(0.45, 1.0, length(f) * 0.70710678);
 })";
+const char* kNoVignetteFn = R"(
+float vignette() { return 1.0; })";
 
-std::string withVignette(std::string src) {
+std::string withVignette(std::string src, bool vignette) {
     const std::string key = "VIGNETTE_FN";
-    src.replace(src.find(key), key.size(), kVignetteFn);
+    src.replace(src.find(key), key.size(), vignette ? kVignetteFn : kNoVignetteFn);
     return src;
 }
 
@@ -252,7 +255,7 @@ void setCulling(int& current, int winding) {
 
 }  // namespace
 
-GLuint buildSceneProgram(int v, bool instanced) {
+GLuint buildSceneProgram(int v, bool instanced, bool vignette) {
     const int kind = v / 2;
     const std::string defs = std::string("#version 330 core\n#define SHADOWS ") +
                              (kind == 1 || kind == 3 ? "1" : "0") + "\n#define FILTERED " +
@@ -260,16 +263,14 @@ GLuint buildSceneProgram(int v, bool instanced) {
                              "\n#define TEXTURED " + (v % 2 ? "1" : "0") + "\n#define INSTANCED " +
                              (instanced ? "1" : "0") + "\n";
     return buildProgram(instanced ? "instanced scene" : "scene", (defs + kSceneVs).c_str(),
-                        withVignette(defs + kSceneFs).c_str());
+                        withVignette(defs + kSceneFs, vignette).c_str());
 }
 
-SceneRenderer::SceneRenderer(Textures& textures)
+SceneRenderer::SceneRenderer(Textures& textures, bool vignette)
     : textures_(textures), instanced_(textures), particles_(std::make_unique<ParticleRenderer>()) {
-    for (int v = 0; v < 8; ++v) scene_[v].id = buildSceneProgram(v, false);
+    buildPrograms(vignette);
     shadow_.id = buildProgram("shadow", kShadowVs, kShadowFs);
     for (int v = 0; v < 2; ++v) {
-        const std::string defs = std::string("#version 330 core\n#define SOLID ") + (v ? "1" : "0") + "\n";
-        sky_[v].id = buildProgram("sky", (defs + kSkyVs).c_str(), withVignette(defs + kSkyFs).c_str());
         const std::string bakeDefs = std::string("#version 330 core\n#define PANORAMA ") + (v ? "1" : "0") + "\n";
         skyBake_[v].id = buildProgram("sky cube", (bakeDefs + kSkyBakeVs).c_str(), (bakeDefs + kSkyBakeFs).c_str());
     }
@@ -280,7 +281,8 @@ SceneRenderer::SceneRenderer(Textures& textures)
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
         glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
-    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    // No seamless filtering across the faces: it costs the sky pass a third
+    // of its time on llvmpipe, and the baked sky is smooth where faces meet.
     glGenFramebuffers(1, &skyFbo_);
 
     glGenFramebuffers(1, &shadowFbo_);
@@ -340,6 +342,26 @@ bool SceneRenderer::makeSceneTarget(int w, int h) {
 
 bool SceneRenderer::particlesOk() const { return particles_ && particles_->ok(); }
 
+void SceneRenderer::buildPrograms(bool vignette) {
+    for (Program& p : scene_) {
+        if (p.id) glDeleteProgram(p.id);
+        p.id = 0;
+    }
+    // A new program may get an old one's name: each starts with no uniform locations.
+    for (int v = 0; v < 8; ++v) {
+        scene_[v] = Program{};
+        scene_[v].id = buildSceneProgram(v, false, vignette);
+    }
+    for (int v = 0; v < 2; ++v) {
+        if (sky_[v].id) glDeleteProgram(sky_[v].id);
+        sky_[v] = Program{};
+        const std::string defs = std::string("#version 330 core\n#define SOLID ") + (v ? "1" : "0") + "\n";
+        sky_[v].id = buildProgram("sky", (defs + kSkyVs).c_str(), withVignette(defs + kSkyFs, vignette).c_str());
+    }
+    instanced_.buildPrograms(vignette);
+    vignetteBuilt_ = vignette;
+}
+
 SceneRenderer::~SceneRenderer() {
     for (auto& [k, g] : meshes_) {
         glDeleteVertexArrays(1, &g.vao);
@@ -378,17 +400,7 @@ const SceneRenderer::GpuMesh& SceneRenderer::gpuMesh(const std::shared_ptr<const
         hi = glm::max(hi, p);
     }
     if (m->positions.empty()) lo = hi = Vec3(0);
-    // Signed volume of the closed surface tells how its triangles are wound.
-    double vol = 0, absVol = 0;
-    for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
-        const Vec3 a = m->positions[m->indices[t]] - (lo + hi) * 0.5f;
-        const Vec3 b = m->positions[m->indices[t + 1]] - (lo + hi) * 0.5f;
-        const Vec3 c = m->positions[m->indices[t + 2]] - (lo + hi) * 0.5f;
-        const double v = glm::dot(a, glm::cross(b, c));
-        vol += v;
-        absVol += std::fabs(v);
-    }
-    g.winding = absVol > 0 && std::fabs(vol) > 0.98 * absVol ? (vol > 0 ? 1 : -1) : 0;
+    g.winding = render::meshWinding(*m);
     g.center = (lo + hi) * 0.5f;
     g.radius = glm::length(hi - lo) * 0.5f;
     glGenVertexArrays(1, &g.vao);
@@ -470,6 +482,7 @@ void SceneRenderer::bakeSky(const render::Material& sky) {
 SceneStats SceneRenderer::render(engine::World& world, int width, int height, float vignette) {
     const render::QualityLevel& q = render::qualityLevel(world.system<render::RenderSettings>().qualityLevel);
     textures_.setTrilinear(q.trilinear);
+    if (q.vignette != vignetteBuilt_) buildPrograms(q.vignette);
     // Below full scale the scene goes into a smaller framebuffer that is
     // then stretched over the window; the UI is drawn after, at full size.
     const float scale = std::isfinite(q.renderScale) ? std::clamp(q.renderScale, 0.1f, 1.f) : 1.f;

@@ -10,7 +10,8 @@
 // single-look-up shadow edges, the share of the window's pixels the scene is
 // drawn at (a smaller framebuffer stretched over the window), the draw
 // distance (it shortens the cameras' far planes, and the fog closes before it),
-// whether textures blend two mip levels, and how soon scenery turns plainer.
+// whether textures blend two mip levels, how soon scenery turns plainer, and
+// whether the vignette is drawn (the programs are built again when it changes).
 #include <glad/gl.h>
 #include <map>
 #include <optional>
@@ -55,7 +56,9 @@ struct SceneStats {
 
 class SceneRenderer {
 public:
-    explicit SceneRenderer(Textures& textures);
+    // `vignette`: whether the programs start with the vignette (the quality
+    // level expected first; another is built at its first frame).
+    explicit SceneRenderer(Textures& textures, bool vignette = true);
     ~SceneRenderer();
     bool ok() const {
         for (const Program& p : scene_)
@@ -90,6 +93,9 @@ private:
     void bakeSky(const render::Material& sky);
     SceneStats renderInto(engine::World& world, int width, int height, float vignette,
                           const render::QualityLevel& quality);
+    // (Re)builds the scene's, the copies' and the sky's programs, with or
+    // without the vignette.
+    void buildPrograms(bool vignette);
     // (Re)makes the shadow map at this many texels across.
     void makeShadowMap(int size);
     // The smaller framebuffer the scene is drawn into below full scale.
@@ -98,6 +104,7 @@ private:
     Textures& textures_;
     InstancedRenderer instanced_;  // scenery: many copies of a mesh per draw
     Program scene_[8], shadow_;  // scene: lit, lit with shadows, unlit, lit with filtered shadows; each plain and textured
+    bool vignetteBuilt_ = true;  // whether the programs hold the vignette
     Program sky_[2], skyBake_[2];  // sky: from the cube map, clear colour; cube map: drawn, panorama
     GLuint skyVao_ = 0;
     // Texels across a face of the sky's cube map: the sky is a smooth gradient

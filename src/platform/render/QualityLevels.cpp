@@ -5,7 +5,7 @@
 namespace render {
 
 namespace {
-// name, shadows, shadow map, filtered, render scale, draw distance, trilinear, detail scale
+// name, shadows, shadow map, filtered, render scale, draw distance, trilinear, detail scale, vignette
 //
 // Measured on llvmpipe (the GamePlay scene at 1280x720): the pixels' shading
 // runs on its threads, the triangles' (vertex work and set-up) on the
@@ -14,15 +14,16 @@ namespace {
 // scale (a smaller render scale saves about what stretching the picture back
 // over the window costs there); they save by their shadows (no shadow map to
 // draw, no look-ups), one mip level per texture look-up instead of two, the
-// draw distance and plainer props sooner. The two lowest levels are for
+// draw distance, plainer props sooner and, below MEDIUM, no vignette (it is
+// worked into every pixel the scene draws). The two lowest levels are for
 // machines where pixels cost more.
 constexpr std::array<QualityLevel, kQualityLevelCount> kLevels = {{
-    {"Very Low", false, 256, false, 0.5f, 150.f, false, 0.5f},
-    {"Low-", false, 512, false, 0.75f, 200.f, false, 0.6f},
-    {"LOW", false, 512, false, 1.f, 250.f, false, 0.6f},
-    {"MEDIUM", true, 512, false, 1.f, 320.f, true, 0.8f},
-    {"High-", true, 768, true, 1.f, 360.f, true, 1.f},
-    {"HIGH", true, 768, true, 1.f, 400.f, true, 1.f},
+    {"Very Low", false, 256, false, 0.5f, 150.f, false, 0.5f, false},
+    {"Low-", false, 512, false, 0.75f, 200.f, false, 0.6f, false},
+    {"LOW", false, 512, false, 1.f, 250.f, false, 0.6f, false},
+    {"MEDIUM", true, 512, false, 1.f, 320.f, true, 0.8f, true},
+    {"High-", true, 768, true, 1.f, 360.f, true, 1.f, true},
+    {"HIGH", true, 768, true, 1.f, 400.f, true, 1.f, true},
 }};
 }  // namespace
 

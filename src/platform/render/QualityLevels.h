@@ -17,6 +17,7 @@ struct QualityLevel {
     float drawDistance = 400; // metres to the far plane (and the fog's end)
     bool trilinear = true;    // blend between texture mip levels (else the nearest level only)
     float detailScale = 1.f;  // scales the distances at which scenery turns plainer (or goes)
+    bool vignette = true;     // the scene's corners darken (the camera's PostProcessing vignette)
 };
 
 inline constexpr int kQualityLevelCount = 6;

@@ -17,6 +17,7 @@ TEST(QualityLevels, PanelLevelsAndOrder) {
         EXPECT_GE(t[i].shadowFilter, t[i - 1].shadowFilter);
         EXPECT_GE(t[i].shadowMapSize, t[i - 1].shadowMapSize);
         EXPECT_GE(t[i].renderScale, t[i - 1].renderScale);
+        EXPECT_GE(t[i].vignette, t[i - 1].vignette);
         EXPECT_GT(t[i].drawDistance, t[i - 1].drawDistance);
     }
     for (const auto& l : t) {
