@@ -8,7 +8,7 @@ PACKAGES=(
   cmake g++ ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev xvfb xauth python3-glad
-  libstb-dev libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev libsimdjson-dev
+  libstb-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libsimdjson-dev
   libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev libspdlog-dev libfmt-dev
   libglm-dev fonts-dejavu-core famfamfam-flag-png
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg

@@ -1,7 +1,7 @@
 #pragma once
 // The World's audio: the listener volume, a record of everything started
 // (headless runs and tests read it), and the output backend that really
-// plays (OpenAL on the desktop; none headless).
+// plays (the game's own mixer on SDL audio on the desktop; none headless).
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,8 +1,9 @@
 #pragma once
 // The game in a window: SDL2 with an OpenGL 3.3 core context, the 3D scene
 // and the UI drawn every frame, keyboard / mouse / touch / game controller
-// input, OpenAL sound, paced to the runtime's target frame rate (60 when the
-// game sets none), with vsync where the display offers it.
+// input, sound through the game's own mixer on SDL audio, paced to the
+// runtime's target frame rate (60 when the game sets none), with vsync where
+// the display offers it.
 //
 // One pass of the loop: window events (quit, resize, focus, keys, pointer,
 // controllers) -> input mapping into the World's InputState -> World::step
