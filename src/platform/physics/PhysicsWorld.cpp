@@ -199,6 +199,7 @@ void PhysicsWorld::releaseCollider(Collider& c) {
         }
     }
     if (c.object_) {
+        ignoreOwner(c, false);
         world_->removeCollisionObject(c.object_.get());
         c.object_.reset();
         std::erase(movers_, &c);
@@ -210,11 +211,24 @@ void PhysicsWorld::releaseCollider(Collider& c) {
 }
 
 void PhysicsWorld::releaseBody(Rigidbody& rb) {
+    for (Collider* c : bodyTriggers_)
+        if (c->body_ == &rb) ignoreOwner(*c, false);
     if (rb.body_ && rb.added_) world_->removeRigidBody(rb.body_.get());
     rb.added_ = false;
     rb.body_.reset();
     rb.compound_.reset();
     rb.colliders_.clear();
+}
+
+// A trigger riding on a body and that body's own Bullet object never make a
+// pair in Bullet's narrowphase: the trigger sits on it, and nothing of its own
+// body is reported. Each names the other (a new Bullet body is named again by
+// its riders); either leaving the world takes the names back first.
+void PhysicsWorld::ignoreOwner(Collider& c, bool ignore) {
+    btRigidBody* b = c.body_ ? c.body_->body_.get() : nullptr;
+    if (!b || !c.object_) return;
+    c.object_->setIgnoreCollisionCheck(b, ignore);
+    b->setIgnoreCollisionCheck(c.object_.get(), ignore);
 }
 
 void PhysicsWorld::sync() {
@@ -310,6 +324,7 @@ void PhysicsWorld::buildCollider(Collider& c) {
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     c.object_ = std::move(obj);
+    ignoreOwner(c, true);
     world_->addCollisionObject(c.object_.get(), group, mask);
     if (group == kStatic || group == kTrigger) ++staticAdded_;
 }
@@ -355,6 +370,8 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
         rb.body_ = std::make_unique<btRigidBody>(ci);
         rb.body_->setUserPointer(&rb);
         rb.body_->setUserIndex(kUserBody);
+        for (Collider* c : bodyTriggers_)
+            if (c->body_ == &rb) ignoreOwner(*c, true);
     } else {
         rb.body_->setCollisionShape(compound.get());
         rb.body_->setMassProps(mass, inertia);

@@ -17,7 +17,8 @@
 //    their bodies' objects when those differ): first the exits, then the
 //    enters and collisions, each in the order the colliders were created.
 //  - Triggers are not seen by rays (unless asked) and never touch static
-//    colliders or other triggers.
+//    colliders or other triggers. A trigger riding on a body never touches
+//    that body (Bullet does not even test the pair).
 //
 // Static solid colliders marked `mergeStatic` share one triangle mesh with one
 // Bullet object (see Collider.h); rays, sweeps and contacts on it report the
@@ -148,6 +149,7 @@ private:
     void releaseCollider(engine::Collider& c);
     void rebuildBody(Rigidbody& rb);
     void releaseBody(Rigidbody& rb);
+    void ignoreOwner(engine::Collider& trigger, bool ignore);
     void placeStandalone(engine::Collider& c);
     void preStep(float dt);
     void postStep();
