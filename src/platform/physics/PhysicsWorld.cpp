@@ -9,6 +9,8 @@
 #include "physics/Collider.h"
 #include "physics/PhysicsWorldDetail.h"
 #include "physics/Rigidbody.h"
+#include "physics/StaticMesh.h"
+#include "physics/TriggerSets.h"
 
 namespace physics {
 
@@ -57,6 +59,9 @@ btDefaultCollisionConstructionInfo poolSizes() {
 }  // namespace
 
 int PhysicsWorld::bulletObjects() const { return world_->getNumCollisionObjects(); }
+size_t PhysicsWorld::mergedColliders() const { return staticMesh_->colliders(); }
+size_t PhysicsWorld::mergedTriangles() const { return staticMesh_->triangles(); }
+size_t PhysicsWorld::setTriggers() const { return triggerSets_->triggers(); }
 
 PhysicsWorld::PhysicsWorld(engine::World& w)
     : engine_(w),
@@ -66,7 +71,8 @@ PhysicsWorld::PhysicsWorld(engine::World& w)
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())),
-      staticMesh_(std::make_unique<StaticMesh>()) {
+      staticMesh_(std::make_unique<StaticMesh>()),
+      triggerSets_(std::make_unique<TriggerSets>()) {
     world_->setGravity(toBt(gravity_));
     // Only moving objects need their bounds refreshed every step.
     world_->setForceUpdateAllAabbs(false);
@@ -185,8 +191,8 @@ void PhysicsWorld::bodyChanged(Rigidbody& rb) {
 // ----------------------------------------------------------- Bullet objects
 
 void PhysicsWorld::releaseCollider(Collider& c) {
-    if (c.merged_) leaveStaticMesh(c);
-    if (c.inTriggerSet_) leaveTriggerSet(c);
+    if (c.merged_) staticMesh_->leave(c);
+    if (c.inTriggerSet_) triggerSets_->leave(c);
     if (Rigidbody* rb = c.body_; rb && !c.object_) {
         std::erase(rb->colliders_, &c);
         if (rb->compound_ && c.shape_) rb->compound_->removeChildShape(c.shape_.get());
@@ -245,12 +251,8 @@ void PhysicsWorld::sync() {
         for (auto& r : batch)
             if (Rigidbody* rb = r.get(); rb && rb->inWorld_ && rb->dirty_) rebuildBody(*rb);
     }
-    if (staticMesh_->dirty) rebuildStaticMesh();
-    if (triggersDirty_) {
-        triggersDirty_ = false;
-        for (auto& [cell, s] : triggerSets_)
-            if (s->dirty) updateTriggerSet(*s);
-    }
+    if (staticMesh_->dirty()) staticMesh_->rebuild(*world_);
+    staticAdded_ += triggerSets_->update(*world_);
     // Many objects that never move arrived (a course was built). Bullet's
     // broadphase files them into its tree for resting objects one at a time,
     // a step or two after they arrive, which leaves a lopsided tree that
@@ -275,7 +277,7 @@ void PhysicsWorld::buildCollider(Collider& c) {
         std::vector<Vec3> verts;
         std::vector<uint32_t> tris;
         if (c.staticTriangles(scale, verts, tris)) {
-            joinStaticMesh(c);
+            staticMesh_->join(c);
             return;
         }
     }
@@ -286,7 +288,7 @@ void PhysicsWorld::buildCollider(Collider& c) {
     }
     c.shape_->setUserPointer(&c);
 
-    if (c.isTrigger && !owner && !c.followsTransform() && c.shape_->isConvex() && joinTriggerSet(c)) return;
+    if (c.isTrigger && !owner && !c.followsTransform() && c.shape_->isConvex() && triggerSets_->join(c)) return;
     if (!c.isTrigger && !c.followsTransform() && owner) {
         c.body_ = owner;
         owner->colliders_.push_back(&c);

@@ -10,6 +10,8 @@
 #include "physics/Collider.h"
 #include "physics/PhysicsWorldDetail.h"
 #include "physics/Rigidbody.h"
+#include "physics/StaticMesh.h"
+#include "physics/TriggerSets.h"
 
 namespace physics {
 
@@ -21,7 +23,7 @@ Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) c
     if (!o) return nullptr;
     if (o->getUserIndex() == kUserCollider) return static_cast<Collider*>(o->getUserPointer());
     if (o->getUserIndex() == kUserStaticMesh) return static_cast<const StaticMesh*>(o->getUserPointer())->at(childIndex);
-    if (o->getUserIndex() == kUserTriggerSet) return static_cast<const TriggerSet*>(o->getUserPointer())->at(childIndex);
+    if (o->getUserIndex() == kUserTriggerSet) return TriggerSets::at(*o, childIndex);
     if (o->getUserIndex() == kUserBody) {
         auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
         if (rb->colliders_.empty()) return nullptr;

@@ -11,6 +11,7 @@
 #include "physics/Collider.h"
 #include "physics/PhysicsWorldDetail.h"
 #include "physics/Rigidbody.h"
+#include "physics/StaticMesh.h"
 
 namespace physics {
 
@@ -76,19 +77,19 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     // A short ray tries the merged mesh's few triangles near it itself; the
     // rest of the world is Bullet's.
     StaticMesh& mesh = *staticMesh_;
-    btCollisionObject* meshObject = mesh.object.get();
+    btCollisionObject* meshObject = mesh.object();
     // (The mesh is built in world space: its object never moves.)
     const bool byGrid = meshObject && meshObject->getBroadphaseHandle() &&
                         meshObject->getWorldTransform() == btTransform::getIdentity() &&
                         cb.needsCollision(meshObject->getBroadphaseHandle()) &&
-                        mesh.grid.candidates(from, to, rayTriangles_);
+                        mesh.grid().candidates(from, to, rayTriangles_);
     if (byGrid) cb.byGrid = meshObject;
     world_->rayTest(from, to, cb);
     if (byGrid && !rayTriangles_.empty()) {
         MeshRay test(from, to, cb, *meshObject);
         btVector3 corners[3];
         for (int t : rayTriangles_) {
-            mesh.grid.corners(t, corners);
+            mesh.grid().corners(t, corners);
             test.processTriangle(corners, 0, t);
         }
     }
