@@ -40,6 +40,8 @@ class btStridingMeshInterface;
 namespace physics {
 class Rigidbody;
 class PhysicsWorld;
+class StaticMesh;
+class TriggerSets;
 }  // namespace physics
 
 namespace engine {
@@ -93,6 +95,8 @@ protected:
 private:
     friend class physics::PhysicsWorld;
     friend class physics::Rigidbody;
+    friend class physics::StaticMesh;
+    friend class physics::TriggerSets;
     uint64_t id_;
     physics::Rigidbody* body_ = nullptr;            // owning body, when attached
     int childIndex_ = -1;                           // index in the body's compound

@@ -1,8 +1,5 @@
 #include "physics/PhysicsWorld.h"
 
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
 #include <cmath>
 #include <spdlog/spdlog.h>
@@ -10,8 +7,10 @@
 #include "engine/GameObject.h"
 #include "physics/BulletMath.h"
 #include "physics/Collider.h"
-#include "physics/MeshRayGrid.h"
+#include "physics/PhysicsWorldDetail.h"
 #include "physics/Rigidbody.h"
+#include "physics/StaticMesh.h"
+#include "physics/TriggerSets.h"
 
 namespace physics {
 
@@ -20,48 +19,6 @@ using engine::Quat;
 using engine::Vec3;
 
 namespace {
-
-// Contacts on the merged mesh's shared edges are turned to the face normal,
-// so a body sliding or landing across two triangles of one flat road feels
-// one surface (as it did when that road was a box), not an edge that kicks
-// it sideways. Only objects flagged for it (the merged mesh) come here.
-bool smoothInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
-                         const btCollisionObjectWrapper* b, int partB, int indexB) {
-    btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
-    btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
-    return true;
-}
-
-// Ray groups: solid objects accept kRay, triggers only kRayTrigger.
-constexpr int kRay = 32;
-constexpr int kRayTrigger = 64;
-
-constexpr int kUserBody = 1;
-constexpr int kUserCollider = 2;
-constexpr int kUserStaticMesh = 3;
-constexpr int kUserTriggerSet = 4;
-
-// The side of the ground squares whose static triggers share one object.
-constexpr float kTriggerCell = 128.f;
-
-// Broadphase rebuild after a batch of resting objects: how many make a batch,
-// and after how many steps they have all moved into Bullet's tree for
-// resting objects (its stage count, plus one).
-constexpr size_t kOptimizeAfter = 16;
-constexpr int kStagesToSettle = btDbvtBroadphase::STAGECOUNT + 1;
-
-constexpr int kStaticMask = kDynamic | kCharacter | kRay | kRayTrigger;
-constexpr int kTriggerMask = kDynamic | kKinematic | kCharacter | kRayTrigger;
-constexpr int kDynamicMask = kStatic | kDynamic | kKinematic | kTrigger | kCharacter | kRay | kRayTrigger;
-constexpr int kKinematicMask = kDynamic | kTrigger | kCharacter | kRay | kRayTrigger;
-constexpr int kCharacterMask = kStatic | kDynamic | kKinematic | kTrigger | kRay | kRayTrigger;
-
-// World pose of a collider's shape: its object, plus the centre offset.
-btTransform colliderPose(const Collider& c) {
-    const engine::Transform& t = c.transform();
-    const Quat r = t.rotation();
-    return toBt(t.position() + r * (c.center * t.lossyScale()), r);
-}
 
 // The local poses of a transform and of every parent above it are those
 // recorded (so its world pose is bit for bit the same).
@@ -101,62 +58,10 @@ btDefaultCollisionConstructionInfo poolSizes() {
 
 }  // namespace
 
-// The merged static mesh: the triangles of every collider that joined, in
-// world space, in one BVH, and for each triangle the collider it came from.
-struct PhysicsWorld::StaticMesh {
-    std::vector<Collider*> members;    // in join order; null where one left
-    std::vector<float> verts;          // x, y, z per vertex
-    std::vector<int> tris;             // three vertex indices per triangle
-    std::vector<Collider*> owner;      // per triangle
-    std::vector<std::pair<size_t, size_t>> ranges;  // per member built: its first triangle, count
-    std::unique_ptr<btTriangleIndexVertexArray> arrays;
-    std::unique_ptr<btBvhTriangleMeshShape> shape;
-    std::unique_ptr<btTriangleInfoMap> edges;  // which edges are inside the surface
-    std::unique_ptr<btCollisionObject> object;
-    MeshRayGrid grid;  // short rays find their triangles here
-    bool dirty = false;
-
-    Collider* at(int triangle) const {
-        return triangle >= 0 && triangle < static_cast<int>(owner.size()) ? owner[static_cast<size_t>(triangle)]
-                                                                        : nullptr;
-    }
-};
-
-// The static triggers: one compound shape whose children are the triggers'
-// own shapes, placed in world space, on one Bullet object; for each child the
-// collider it is. A leaving trigger's child is replaced by the last one.
-struct PhysicsWorld::TriggerSet {
-    std::unique_ptr<btCompoundShape> shape = std::make_unique<btCompoundShape>(true);
-    std::unique_ptr<btCollisionObject> object;
-    std::vector<Collider*> members;  // per child
-    size_t joined = 0;               // since the last update
-    bool dirty = false;
-
-    Collider* at(int child) const {
-        return child >= 0 && child < static_cast<int>(members.size()) ? members[static_cast<size_t>(child)] : nullptr;
-    }
-};
-
-size_t PhysicsWorld::setTriggers() const {
-    size_t n = 0;
-    for (const auto& [cell, s] : triggerSets_) n += s->members.size();
-    return n;
-}
-
-size_t PhysicsWorld::mergedColliders() const {
-    return staticMesh_ ? static_cast<size_t>(std::count_if(staticMesh_->members.begin(), staticMesh_->members.end(),
-                                                           [](Collider* c) { return c != nullptr; }))
-                       : 0;
-}
-
-size_t PhysicsWorld::mergedTriangles() const { return staticMesh_ ? staticMesh_->owner.size() : 0; }
-
 int PhysicsWorld::bulletObjects() const { return world_->getNumCollisionObjects(); }
-
-const std::string& RaycastHit::tag() const {
-    static const std::string none;
-    return collider ? collider->tag() : none;
-}
+size_t PhysicsWorld::mergedColliders() const { return staticMesh_->colliders(); }
+size_t PhysicsWorld::mergedTriangles() const { return staticMesh_->triangles(); }
+size_t PhysicsWorld::setTriggers() const { return triggerSets_->triggers(); }
 
 PhysicsWorld::PhysicsWorld(engine::World& w)
     : engine_(w),
@@ -166,7 +71,8 @@ PhysicsWorld::PhysicsWorld(engine::World& w)
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())),
-      staticMesh_(std::make_unique<StaticMesh>()) {
+      staticMesh_(std::make_unique<StaticMesh>()),
+      triggerSets_(std::make_unique<TriggerSets>()) {
     world_->setGravity(toBt(gravity_));
     // Only moving objects need their bounds refreshed every step.
     world_->setForceUpdateAllAabbs(false);
@@ -285,8 +191,8 @@ void PhysicsWorld::bodyChanged(Rigidbody& rb) {
 // ----------------------------------------------------------- Bullet objects
 
 void PhysicsWorld::releaseCollider(Collider& c) {
-    if (c.merged_) leaveStaticMesh(c);
-    if (c.inTriggerSet_) leaveTriggerSet(c);
+    if (c.merged_) staticMesh_->leave(c);
+    if (c.inTriggerSet_) triggerSets_->leave(c);
     if (Rigidbody* rb = c.body_; rb && !c.object_) {
         std::erase(rb->colliders_, &c);
         if (rb->compound_ && c.shape_) rb->compound_->removeChildShape(c.shape_.get());
@@ -299,6 +205,7 @@ void PhysicsWorld::releaseCollider(Collider& c) {
         }
     }
     if (c.object_) {
+        ignoreOwner(c, false);
         world_->removeCollisionObject(c.object_.get());
         c.object_.reset();
         std::erase(movers_, &c);
@@ -310,11 +217,24 @@ void PhysicsWorld::releaseCollider(Collider& c) {
 }
 
 void PhysicsWorld::releaseBody(Rigidbody& rb) {
+    for (Collider* c : bodyTriggers_)
+        if (c->body_ == &rb) ignoreOwner(*c, false);
     if (rb.body_ && rb.added_) world_->removeRigidBody(rb.body_.get());
     rb.added_ = false;
     rb.body_.reset();
     rb.compound_.reset();
     rb.colliders_.clear();
+}
+
+// A trigger riding on a body and that body's own Bullet object never make a
+// pair in Bullet's narrowphase: the trigger sits on it, and nothing of its own
+// body is reported. Each names the other (a new Bullet body is named again by
+// its riders); either leaving the world takes the names back first.
+void PhysicsWorld::ignoreOwner(Collider& c, bool ignore) {
+    btRigidBody* b = c.body_ ? c.body_->body_.get() : nullptr;
+    if (!b || !c.object_) return;
+    c.object_->setIgnoreCollisionCheck(b, ignore);
+    b->setIgnoreCollisionCheck(c.object_.get(), ignore);
 }
 
 void PhysicsWorld::sync() {
@@ -331,12 +251,8 @@ void PhysicsWorld::sync() {
         for (auto& r : batch)
             if (Rigidbody* rb = r.get(); rb && rb->inWorld_ && rb->dirty_) rebuildBody(*rb);
     }
-    if (staticMesh_->dirty) rebuildStaticMesh();
-    if (triggersDirty_) {
-        triggersDirty_ = false;
-        for (auto& [cell, s] : triggerSets_)
-            if (s->dirty) updateTriggerSet(*s);
-    }
+    if (staticMesh_->dirty()) staticMesh_->rebuild(*world_);
+    staticAdded_ += triggerSets_->update(*world_);
     // Many objects that never move arrived (a course was built). Bullet's
     // broadphase files them into its tree for resting objects one at a time,
     // a step or two after they arrive, which leaves a lopsided tree that
@@ -347,149 +263,6 @@ void PhysicsWorld::sync() {
         staticAdded_ = 0;
         optimizeIn_ = kStagesToSettle;
     }
-}
-
-// ------------------------------------------------------ merged static mesh
-
-void PhysicsWorld::joinStaticMesh(Collider& c) {
-    c.merged_ = true;
-    staticMesh_->members.push_back(&c);
-    staticMesh_->dirty = true;
-}
-
-void PhysicsWorld::leaveStaticMesh(Collider& c) {
-    c.merged_ = false;
-    StaticMesh& m = *staticMesh_;
-    for (size_t i = 0; i < m.members.size(); ++i) {
-        if (m.members[i] != &c) continue;
-        m.members[i] = nullptr;
-        // Its triangles stay until the rebuild (at the next sync, never
-        // inside a step) but no longer name it.
-        if (i < m.ranges.size())
-            std::fill_n(m.owner.begin() + static_cast<long>(m.ranges[i].first), m.ranges[i].second, nullptr);
-    }
-    m.dirty = true;
-}
-
-void PhysicsWorld::rebuildStaticMesh() {
-    const auto started = std::chrono::steady_clock::now();
-    StaticMesh& m = *staticMesh_;
-    m.dirty = false;
-    if (m.object) {
-        world_->removeCollisionObject(m.object.get());
-        m.object.reset();
-    }
-    m.grid.clear();
-    m.shape.reset();
-    m.arrays.reset();
-    std::erase(m.members, nullptr);
-    m.verts.clear();
-    m.tris.clear();
-    m.owner.clear();
-    m.ranges.clear();
-    std::vector<Vec3> verts;
-    std::vector<uint32_t> tris;
-    for (Collider* c : m.members) {
-        verts.clear();
-        tris.clear();
-        c->staticTriangles(c->transform().lossyScale(), verts, tris);
-        const btTransform pose = colliderPose(*c);
-        const int base = static_cast<int>(m.verts.size() / 3);
-        for (const Vec3& v : verts) {
-            const btVector3 w = pose(toBt(v));
-            m.verts.insert(m.verts.end(), {float(w.x()), float(w.y()), float(w.z())});
-        }
-        for (uint32_t i : tris) m.tris.push_back(base + static_cast<int>(i));
-        m.ranges.emplace_back(m.owner.size(), tris.size() / 3);
-        m.owner.insert(m.owner.end(), tris.size() / 3, c);
-    }
-    if (m.owner.empty()) return;
-    m.arrays = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(m.owner.size()), m.tris.data(), 3 * static_cast<int>(sizeof(int)),
-        static_cast<int>(m.verts.size() / 3), m.verts.data(), 3 * static_cast<int>(sizeof(float)));
-    m.shape = std::make_unique<btBvhTriangleMeshShape>(m.arrays.get(), true);
-    m.grid.build(m.verts, m.tris, *m.shape);
-    m.edges = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(m.shape.get(), m.edges.get());
-    gContactAddedCallback = smoothInternalEdges;
-    m.object = std::make_unique<btCollisionObject>();
-    m.object->setCollisionShape(m.shape.get());
-    m.object->setUserPointer(&m);
-    m.object->setUserIndex(kUserStaticMesh);
-    m.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    m.object->setActivationState(ISLAND_SLEEPING);
-    world_->addCollisionObject(m.object.get(), kStatic, kStaticMask);
-    spdlog::info("physics: {} static colliders merged into one mesh of {} triangles in {:.2f} ms", m.members.size(),
-                 m.owner.size(),
-                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-}
-
-// ------------------------------------------------------------ trigger set
-
-bool PhysicsWorld::joinTriggerSet(Collider& c) {
-    const btTransform pose = colliderPose(c);
-    btVector3 lo, hi;
-    c.shape_->getAabb(pose, lo, hi);
-    // A trigger as big as a set (a catch volume under the whole course)
-    // keeps its own object.
-    if (hi.x() - lo.x() > kTriggerCell || hi.z() - lo.z() > kTriggerCell) return false;
-    const auto cellOf = [](btScalar v) { return static_cast<int64_t>(std::floor(float(v) / kTriggerCell)); };
-    const int64_t cell = cellOf((lo.x() + hi.x()) * 0.5f) * (int64_t(1) << 32) + cellOf((lo.z() + hi.z()) * 0.5f);
-    std::unique_ptr<TriggerSet>& slot = triggerSets_[cell];
-    if (!slot) slot = std::make_unique<TriggerSet>();
-    TriggerSet& s = *slot;
-    c.inTriggerSet_ = true;
-    c.triggerCell_ = cell;
-    c.childIndex_ = static_cast<int>(s.members.size());
-    s.shape->addChildShape(pose, c.shape_.get());
-    s.members.push_back(&c);
-    ++s.joined;
-    s.dirty = true;
-    triggersDirty_ = true;
-    return true;
-}
-
-void PhysicsWorld::leaveTriggerSet(Collider& c) {
-    const int i = c.childIndex_;
-    c.inTriggerSet_ = false;
-    c.childIndex_ = -1;
-    auto it = triggerSets_.find(c.triggerCell_);
-    if (it == triggerSets_.end() || it->second->at(i) != &c) return;
-    TriggerSet& s = *it->second;
-    // Bullet moves the last child into the gap (and drops every cached child
-    // contact of the set, so the next step finds the contacts afresh).
-    s.shape->removeChildShapeByIndex(i);
-    s.members[static_cast<size_t>(i)] = s.members.back();
-    s.members.pop_back();
-    if (Collider* moved = s.at(i)) moved->childIndex_ = i;
-    s.dirty = true;
-    triggersDirty_ = true;
-}
-
-void PhysicsWorld::updateTriggerSet(TriggerSet& s) {
-    s.dirty = false;
-    // A course's worth arrived one by one: its tree is built again from the top.
-    if (s.joined >= kOptimizeAfter && s.shape->getDynamicAabbTree()) s.shape->getDynamicAabbTree()->optimizeTopDown();
-    s.joined = 0;
-    s.shape->recalculateLocalAabb();
-    if (s.members.empty()) {
-        if (s.object) world_->removeCollisionObject(s.object.get());
-        s.object.reset();
-        return;
-    }
-    if (s.object) {
-        world_->updateSingleAabb(s.object.get());
-        return;
-    }
-    s.object = std::make_unique<btCollisionObject>();
-    s.object->setCollisionShape(s.shape.get());
-    s.object->setUserPointer(&s);
-    s.object->setUserIndex(kUserTriggerSet);
-    s.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    s.object->setActivationState(ISLAND_SLEEPING);
-    world_->addCollisionObject(s.object.get(), kTrigger, kTriggerMask);
-    ++staticAdded_;
 }
 
 void PhysicsWorld::buildCollider(Collider& c) {
@@ -504,7 +277,7 @@ void PhysicsWorld::buildCollider(Collider& c) {
         std::vector<Vec3> verts;
         std::vector<uint32_t> tris;
         if (c.staticTriangles(scale, verts, tris)) {
-            joinStaticMesh(c);
+            staticMesh_->join(c);
             return;
         }
     }
@@ -515,7 +288,7 @@ void PhysicsWorld::buildCollider(Collider& c) {
     }
     c.shape_->setUserPointer(&c);
 
-    if (c.isTrigger && !owner && !c.followsTransform() && c.shape_->isConvex() && joinTriggerSet(c)) return;
+    if (c.isTrigger && !owner && !c.followsTransform() && c.shape_->isConvex() && triggerSets_->join(c)) return;
     if (!c.isTrigger && !c.followsTransform() && owner) {
         c.body_ = owner;
         owner->colliders_.push_back(&c);
@@ -553,6 +326,7 @@ void PhysicsWorld::buildCollider(Collider& c) {
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     c.object_ = std::move(obj);
+    ignoreOwner(c, true);
     world_->addCollisionObject(c.object_.get(), group, mask);
     if (group == kStatic || group == kTrigger) ++staticAdded_;
 }
@@ -598,6 +372,8 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
         rb.body_ = std::make_unique<btRigidBody>(ci);
         rb.body_->setUserPointer(&rb);
         rb.body_->setUserIndex(kUserBody);
+        for (Collider* c : bodyTriggers_)
+            if (c->body_ == &rb) ignoreOwner(*c, true);
     } else {
         rb.body_->setCollisionShape(compound.get());
         rb.body_->setMassProps(mass, inertia);
@@ -755,254 +531,5 @@ void PhysicsWorld::postStep() {
         rb->lastRot_ = t.rotation();
     }
 }
-
-// ----------------------------------------------------------------- contacts
-
-Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) const {
-    if (!o) return nullptr;
-    if (o->getUserIndex() == kUserCollider) return static_cast<Collider*>(o->getUserPointer());
-    if (o->getUserIndex() == kUserStaticMesh) return static_cast<const StaticMesh*>(o->getUserPointer())->at(childIndex);
-    if (o->getUserIndex() == kUserTriggerSet) return static_cast<const TriggerSet*>(o->getUserPointer())->at(childIndex);
-    if (o->getUserIndex() == kUserBody) {
-        auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
-        if (rb->colliders_.empty()) return nullptr;
-        if (childIndex < 0 || childIndex >= static_cast<int>(rb->colliders_.size())) childIndex = 0;
-        return rb->colliders_[static_cast<size_t>(childIndex)];
-    }
-    return nullptr;
-}
-
-void PhysicsWorld::collectContacts(std::vector<Touch>& out) {
-    out.clear();
-    const int n = dispatcher_->getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        const int k = m->getNumContacts();
-        if (k == 0) continue;
-        for (int j = 0; j < k; ++j) {
-            const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getDistance() > 0.f) continue;
-            Collider* c0 = colliderOf(m->getBody0(), pt.m_index0);
-            Collider* c1 = colliderOf(m->getBody1(), pt.m_index1);
-            if (!c0 || !c1 || c0 == c1 || !c0->inWorld_ || !c1->inWorld_) continue;
-            Touch p;
-            const bool swap = c1->id_ < c0->id_;
-            Collider* a = swap ? c1 : c0;
-            Collider* b = swap ? c0 : c1;
-            p.a = a->id_;
-            p.b = b->id_;
-            p.ca = a;
-            p.cb = b;
-            p.trigger = a->isTrigger || b->isTrigger;
-            p.point = toGlm(pt.getPositionWorldOnB());
-            // Bullet's normal is on body1 pointing towards body0.
-            const Vec3 nrm = toGlm(pt.m_normalWorldOnB);
-            p.normal = swap ? -nrm : nrm;
-            out.push_back(p);
-        }
-    }
-    std::sort(out.begin(), out.end(),
-              [](const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
-    out.erase(std::unique(out.begin(), out.end(),
-                          [](const Touch& x, const Touch& y) { return x.a == y.a && x.b == y.b; }),
-              out.end());
-}
-
-void PhysicsWorld::dropPairsOf(uint64_t id) {
-    std::erase_if(pairs_, [id](const Pair& p) { return p.a == id || p.b == id; });
-}
-
-namespace {
-
-// Components that hear about a collider's contacts: those of its object and,
-// when the body sits on another object, those of the body's object.
-std::vector<engine::Ref<engine::Component>> listeners(Collider& c) {
-    std::vector<engine::Ref<engine::Component>> out;
-    auto addAll = [&](engine::GameObject& go) {
-        for (auto& comp : go.components()) out.emplace_back(comp.get());
-    };
-    addAll(c.gameObject());
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
-        addAll(rb->gameObject());
-    return out;
-}
-
-bool present(const engine::Ref<Collider>& c) {
-    Collider* p = c.get();
-    return p && p->isActiveAndEnabled();
-}
-
-Vec3 velocityAt(Collider& c, const Vec3& point) {
-    Rigidbody* rb = c.attachedRigidbody();
-    return rb ? rb->GetPointVelocity(point) : Vec3(0);
-}
-
-}  // namespace
-
-void PhysicsWorld::deliver(const std::vector<Pair>& entered, const std::vector<Pair>& left) {
-    enum class Kind { Enter, Exit, Collide };
-    auto send = [&](const Pair& p, Kind kind) {
-        for (int side = 0; side < 2; ++side) {
-            const engine::Ref<Collider>& self = side == 0 ? p.ca : p.cb;
-            const engine::Ref<Collider>& other = side == 0 ? p.cb : p.ca;
-            if (!present(self) || !present(other)) return;
-            for (auto& r : listeners(*self.get())) {
-                if (!present(self) || !present(other)) return;
-                engine::Component* comp = r.get();
-                if (!comp || !comp->isActiveAndEnabled()) continue;
-                switch (kind) {
-                    case Kind::Enter: comp->OnTriggerEnter(*other.get()); break;
-                    case Kind::Exit: comp->OnTriggerExit(*other.get()); break;
-                    case Kind::Collide: {
-                        engine::Collision col;
-                        col.collider = other.get();
-                        col.rigidbody = other->attachedRigidbody();
-                        col.point = p.point;
-                        col.normal = side == 0 ? p.normal : -p.normal;
-                        col.relativeVelocity =
-                            velocityAt(*other.get(), p.point) - velocityAt(*self.get(), p.point);
-                        comp->OnCollisionEnter(col);
-                        break;
-                    }
-                }
-            }
-        }
-    };
-    for (const Pair& p : left)
-        if (p.trigger) send(p, Kind::Exit);
-    for (const Pair& p : entered) send(p, p.trigger ? Kind::Enter : Kind::Collide);
-}
-
-// -------------------------------------------------------------------- rays
-
-namespace {
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ign)
-        : ClosestRayResultCallback(from, to), ignore(ign) {}
-    const btCollisionObject* ignore;
-    const btCollisionObject* byGrid = nullptr;  // tried apart from Bullet's walk
-    int childIndex = -1;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (ignore && proxy->m_clientObject == ignore) return false;
-        if (byGrid && proxy->m_clientObject == byGrid) return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        const btScalar f = ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return f;
-    }
-};
-
-// A ray's test of the merged mesh's triangles, reporting as Bullet's own
-// walk of a triangle mesh does.
-struct MeshRay : btTriangleRaycastCallback {
-    MeshRay(const btVector3& from, const btVector3& to, RayCallback& cb, const btCollisionObject& object)
-        : btTriangleRaycastCallback(from, to, cb.m_flags), result(cb), object(object) {
-        m_hitFraction = cb.m_closestHitFraction;
-    }
-    RayCallback& result;
-    const btCollisionObject& object;
-    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = part;
-        info.m_triangleIndex = triangle;
-        const btVector3 normalWorld = object.getWorldTransform().getBasis() * normal;
-        btCollisionWorld::LocalRayResult r(&object, &info, normalWorld, fraction);
-        return result.addSingleResult(r, true);
-    }
-};
-}  // namespace
-
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                           RaycastHit& hit, const RayQuery& q) {
-    sync();
-    const float len = glm::length(direction);
-    if (len < 1e-9f || !(maxDistance > 0.f)) return false;
-    const Vec3 dir = direction / len;
-    const float dist = std::min(maxDistance, 1e6f);
-    const btVector3 from = toBt(origin), to = toBt(origin + dir * dist);
-    RayCallback cb(from, to, q.ignore);
-    cb.m_collisionFilterGroup = q.hitTriggers ? kRayTrigger : kRay;
-    cb.m_collisionFilterMask = q.mask | (q.hitTriggers ? kTrigger : 0);
-    // A short ray tries the merged mesh's few triangles near it itself; the
-    // rest of the world is Bullet's.
-    StaticMesh& mesh = *staticMesh_;
-    btCollisionObject* meshObject = mesh.object.get();
-    // (The mesh is built in world space: its object never moves.)
-    const bool byGrid = meshObject && meshObject->getBroadphaseHandle() &&
-                        meshObject->getWorldTransform() == btTransform::getIdentity() &&
-                        cb.needsCollision(meshObject->getBroadphaseHandle()) &&
-                        mesh.grid.candidates(from, to, rayTriangles_);
-    if (byGrid) cb.byGrid = meshObject;
-    world_->rayTest(from, to, cb);
-    if (byGrid && !rayTriangles_.empty()) {
-        MeshRay test(from, to, cb, *meshObject);
-        btVector3 corners[3];
-        for (int t : rayTriangles_) {
-            mesh.grid.corners(t, corners);
-            test.processTriangle(corners, 0, t);
-        }
-    }
-    if (!cb.hasHit()) return false;
-    hit.point = toGlm(cb.m_hitPointWorld);
-    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
-    if (glm::dot(hit.normal, dir) > 0.f) hit.normal = -hit.normal;  // faces the ray
-    hit.distance = float(cb.m_closestHitFraction) * dist;
-    hit.object = cb.m_collisionObject;
-    const int kind = cb.m_collisionObject->getUserIndex();
-    const int child = kind == kUserBody || kind == kUserStaticMesh || kind == kUserTriggerSet ? cb.childIndex : -1;
-    hit.collider = colliderOf(cb.m_collisionObject, child);
-    hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
-    if (hit.collider && hit.collider->isTrigger) hit.rigidbody = nullptr;
-    return true;
-}
-
-namespace {
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ign)
-        : ClosestConvexResultCallback(from, to), ignore(ign) {}
-    const btCollisionObject* ignore;
-    int triangle = -1;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (ignore && proxy->m_clientObject == ignore) return false;
-        return ClosestConvexResultCallback::needsCollision(proxy);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-        const btScalar f = ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
-        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return f;
-    }
-};
-}  // namespace
-
-bool PhysicsWorld::Sweep(const btConvexShape& shape, const Vec3& from, const Vec3& to,
-                         const Quat& rotation, RaycastHit& hit, const RayQuery& q) {
-    sync();
-    const float dist = glm::length(to - from);
-    if (dist < 1e-9f) return false;
-    const btTransform a = toBt(from, rotation), b = toBt(to, rotation);
-    SweepCallback cb(a.getOrigin(), b.getOrigin(), q.ignore);
-    cb.m_collisionFilterGroup = q.hitTriggers ? kRayTrigger : kRay;
-    cb.m_collisionFilterMask = q.mask | (q.hitTriggers ? kTrigger : 0);
-    world_->convexSweepTest(&shape, a, b, cb);
-    if (!cb.hasHit()) return false;
-    hit.point = toGlm(cb.m_hitPointWorld);
-    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
-    hit.distance = float(cb.m_closestHitFraction) * dist;
-    hit.object = cb.m_hitCollisionObject;
-    const int kind = cb.m_hitCollisionObject->getUserIndex();
-    const bool merged = kind == kUserStaticMesh || kind == kUserTriggerSet;
-    hit.collider = colliderOf(cb.m_hitCollisionObject, merged ? cb.triangle : -1);
-    hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
-    return true;
-}
-
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                      const RayQuery& q) {
-    return PhysicsWorld::of(engine::World::current()).Raycast(origin, direction, maxDistance, hit, q);
-}
-
-Vec3 Physics::gravity() { return PhysicsWorld::of(engine::World::current()).gravity(); }
 
 }  // namespace physics

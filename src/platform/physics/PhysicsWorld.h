@@ -17,15 +17,15 @@
 //    their bodies' objects when those differ): first the exits, then the
 //    enters and collisions, each in the order the colliders were created.
 //  - Triggers are not seen by rays (unless asked) and never touch static
-//    colliders or other triggers.
+//    colliders or other triggers. A trigger riding on a body never touches
+//    that body (Bullet does not even test the pair).
 //
 // Static solid colliders marked `mergeStatic` share one triangle mesh with one
-// Bullet object (see Collider.h); rays, sweeps and contacts on it report the
-// collider whose triangle they touched. Static triggers likewise share one
-// compound object, the trigger set (see Collider.h).
+// Bullet object (see Collider.h, StaticMesh.h); rays, sweeps and contacts on it
+// report the collider whose triangle they touched. Static triggers likewise
+// share one compound object, the trigger set (see Collider.h, TriggerSets.h).
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,6 +50,8 @@ class Collider;
 namespace physics {
 
 class Rigidbody;
+class StaticMesh;
+class TriggerSets;
 
 // Collision groups.
 enum Group : int {
@@ -148,6 +150,7 @@ private:
     void releaseCollider(engine::Collider& c);
     void rebuildBody(Rigidbody& rb);
     void releaseBody(Rigidbody& rb);
+    void ignoreOwner(engine::Collider& trigger, bool ignore);
     void placeStandalone(engine::Collider& c);
     void preStep(float dt);
     void postStep();
@@ -165,13 +168,6 @@ private:
     void deliver(const std::vector<Pair>& entered, const std::vector<Pair>& left);
     void dropPairsOf(uint64_t colliderId);
     engine::Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
-    void joinStaticMesh(engine::Collider& c);
-    void leaveStaticMesh(engine::Collider& c);
-    void rebuildStaticMesh();
-    struct TriggerSet;
-    bool joinTriggerSet(engine::Collider& c);
-    void leaveTriggerSet(engine::Collider& c);
-    void updateTriggerSet(TriggerSet& s);
 
     engine::World& engine_;
     engine::Vec3 gravity_{0.f, -9.81f, 0.f};
@@ -190,10 +186,8 @@ private:
     std::vector<Touch> touches_;                     // this step's, kept for their room
     std::vector<Pair> nextPairs_;                    // the same
     std::vector<int> rayTriangles_;                  // a ray's candidates in the merged mesh
-    struct StaticMesh;
     std::unique_ptr<StaticMesh> staticMesh_;
-    std::map<int64_t, std::unique_ptr<TriggerSet>> triggerSets_;  // by ground cell
-    bool triggersDirty_ = false;
+    std::unique_ptr<TriggerSets> triggerSets_;
     bool stepping_ = false;
     int optimizeIn_ = 0;      // steps until the broadphase trees are rebuilt (0: none due)
     size_t staticAdded_ = 0;  // static objects and triggers added since the last rebuild

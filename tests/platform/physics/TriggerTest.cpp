@@ -203,6 +203,65 @@ TEST(Triggers, SharedStaticTriggersKeepNamingTheirOwnColliderAsOthersLeaveAndRet
     EXPECT_EQ(s.count("Catch enter:Falling"), 1);
 }
 
+// A trigger riding on a body (the zone on a carrier's deck), kinematic or
+// dynamic, lying partly inside the body's own collider: it meets what the body
+// carries it past and never the body itself, also after the body and after
+// the trigger got new Bullet objects.
+TEST(Triggers, ABodyBorneTriggerMeetsOthersButNeverItsOwnBody) {
+    for (bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic);
+        Scene s;
+        auto* deck = s.h.world().CreateGameObject("Deck");
+        deck->AddComponent<physics::BoxCollider>()->size = {4, 1, 4};
+        auto* rb = deck->AddComponent<physics::Rigidbody>();
+        rb->isKinematic = kinematic;
+        rb->useGravity = false;
+        s.listen(*deck);
+        auto* zone = s.h.world().CreateGameObject("Zone");
+        zone->transform().SetParent(&deck->transform(), false);
+        zone->transform().setLocalPosition({0, 1.5f, 0});  // down into the deck's top half
+        auto* box = zone->AddComponent<physics::BoxCollider>();
+        box->size = {4, 3, 4};
+        box->isTrigger = true;
+        s.listen(*zone);
+        // Waits above the deck's path, in the zone's.
+        s.ball("Ball", {0, 2, 10}, {0, 0, 0});
+
+        const std::vector<std::string> pass{"Zone enter:Ball", "Deck enter:Ball", "Ball enter:Zone",
+                                            "Zone exit:Ball",  "Deck exit:Ball",  "Ball exit:Zone"};
+        auto ride = [&](float from, float to) {
+            s.log.clear();
+            const int frames = 80;
+            for (int i = 0; i <= frames; ++i) {
+                deck->transform().setPosition({0, 0, from + (to - from) * float(i) / frames});
+                s.h.frames(1);
+            }
+            return s.log;
+        };
+        EXPECT_EQ(ride(0, 20), pass);
+        // The body leaves the world and comes back: a new Bullet body.
+        rb->setEnabled(false);
+        s.h.frames(2);
+        rb->setEnabled(true);
+        EXPECT_EQ(ride(20, 0), pass);
+        // The trigger leaves and comes back onto the body it rides.
+        box->setEnabled(false);
+        s.h.frames(2);
+        box->setEnabled(true);
+        EXPECT_EQ(ride(0, 20), pass);
+        // The body names only the trigger riding it now, not the one before.
+        ASSERT_NE(rb->bulletBody(), nullptr);
+        EXPECT_EQ(rb->bulletBody()->getNumObjectsWithoutCollision(), 1);
+        // Both leave, the trigger first; then the body without its trigger.
+        box->setEnabled(false);
+        rb->setEnabled(false);
+        s.h.frames(2);
+        rb->setEnabled(true);
+        EXPECT_EQ(ride(20, 0), std::vector<std::string>{});
+        EXPECT_EQ(rb->bulletBody()->getNumObjectsWithoutCollision(), 0);
+    }
+}
+
 TEST(Collisions, AHitIsReportedOnceToBothSidesWithTheOtherCollider) {
     Scene s;
     auto* wall = s.h.world().CreateGameObject("Wall");
