@@ -183,7 +183,7 @@ TEST(ReplayFile, ATemplatesHashFollowsItsTopTemplateKeyHoweverItIsWritten) {
     };
     auto resolve = [&](const std::string& p) { return dir / p; };
     std::string big = "{\"components\": [";
-    for (int i = 0; i < 4000; ++i) big += (i ? ", " : "") + std::string("{\"type\": \"Part\", \"n\": ") + std::to_string(i) + "}";
+    for (int i = 0; i < 4000; ++i) big += (i ? ", " : "") + std::string("{\"type\": \"Piece\", \"n\": ") + std::to_string(i) + "}";
     big += "]}";
     const struct {
         const char* name;

@@ -213,11 +213,11 @@ TEST(Swing, ShortAnglesAboutZAreTheEnginesToTheBit) {
     for (const engine::Quat& q : aboutZ) {
         SCOPED_TRACE(testing::Message() << q.w << " " << q.x << " " << q.y << " " << q.z);
         const Vec3 full = engine::eulerFromQuat(q);
-        Vec3 brief(7.f);
-        ASSERT_TRUE(Limit_rotation::anglesAboutZ(q, brief));
-        EXPECT_EQ(bits(brief.x), bits(full.x));
-        EXPECT_EQ(bits(brief.y), bits(full.y));
-        EXPECT_EQ(brief.z, 7.f);
+        Vec3 quick(7.f);
+        ASSERT_TRUE(Limit_rotation::anglesAboutZ(q, quick));
+        EXPECT_EQ(bits(quick.x), bits(full.x));
+        EXPECT_EQ(bits(quick.y), bits(full.y));
+        EXPECT_EQ(quick.z, 7.f);
     }
     const engine::Quat others[] = {engine::quatFromEuler({10.f, 0.f, 5.f}), engine::quatFromEuler({0.f, 30.f, -54.f}),
                                    engine::Quat(0.f, 0.f, 0.f, 0.f), engine::Quat(NAN, 0.f, 0.f, 0.f),
