@@ -178,7 +178,7 @@ PosedRide posedRide(bool seen, bool lastSeen, bool crash) {
     }
     if (!crash) return out;
     c.crash->Crash();
-    r.drive(0, 0, 0, 0, 1.f / 60.f);
+    r.drive(0, -0.5f, 0.7f, 0, 1.f / 60.f);  // still turning: the body still leans
     for (engine::GameObject* p : c.crash->ragdoll())
         if (p) out.doll.push_back(placeBits(*p));
     r.drive(0, 0, 0, 0, 0.7f);
@@ -188,8 +188,8 @@ PosedRide posedRide(bool seen, bool lastSeen, bool crash) {
     return out;
 }
 
-// Nobody seeing the ride (the pose left off the pictures, the front end not
-// placed) changes nothing that moves: the same inputs throw the same rider
+// Nobody seeing the ride (the rider's pose, the leaning body and the wheels
+// left off the pictures, the front end not placed) changes nothing that moves: the same inputs throw the same rider
 // parts from the same places to the bit. Seen again, the very next frame
 // shows the rider and the bike as a ride seen throughout does.
 TEST(RiderCrash, AnUnseenRideThrowsTheRiderFromTheSamePoseToTheBit) {
