@@ -41,6 +41,11 @@ public:
     // Pressed the result panel's button that leaves the ride: the ride is over.
     bool left() const { return left_; }
 
+    // Whether a point of the segment from `a` to `b` (in a plane) may lie in
+    // the box from `lo` to `hi` widened by `margin` on every side: false only
+    // when none can.
+    static bool segmentMayEnter(glm::vec2 a, glm::vec2 b, glm::vec2 lo, glm::vec2 hi, float margin);
+
     // The panels and buttons it looks at every frame.
     enum class Spot {
         Tutorial, TutorialPlay, Complete, Next, Home, Fireworks, FireworksSkip,

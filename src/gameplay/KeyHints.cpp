@@ -100,6 +100,8 @@ void KeyHints::write(bool gamepadConnected) {
 void KeyHints::OnEnable() { write(engine::Input::gamepadConnected()); }
 
 void KeyHints::Update() {
+    // Nobody reads the label: it catches up once somebody can.
+    if (!world().presenting()) return;
     const bool pad = engine::Input::gamepadConnected();
     if (shown_ != (pad ? 1 : 0) || serial_ != bindingSerial()) write(pad);
 }

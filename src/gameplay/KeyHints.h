@@ -2,7 +2,8 @@
 // A label that tells a desktop player which keys do what: the keyboard's
 // always, and the gamepad's buttons below them while a gamepad is plugged
 // in. It follows a gamepad plugged in or pulled out while it is showing, and
-// the player's bindings when they change.
+// the player's bindings when they change (in a ride nobody sees, once
+// somebody does: engine::World::presenting).
 //
 // The texts name the bound keys through placeholders, filled from the
 // World's input mapper (the default bindings when there is none):

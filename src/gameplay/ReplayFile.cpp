@@ -526,7 +526,16 @@ uint64_t fnv(uint64_t h, const char* p, size_t n) {
 std::optional<std::string> readAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes;
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+// Whether a file's text could have a "template" key: written plainly, or with
+// escapes (the only ones that could spell a letter are \u ones). Any other
+// file is made from no template, whatever it holds, and needs no parsing.
+bool mayNameATemplate(const std::string& text) {
+    return text.find("\"template\"") != std::string::npos || text.find("\\u") != std::string::npos;
 }
 }  // namespace
 
@@ -545,6 +554,7 @@ std::optional<uint64_t> hashTemplate(const std::filesystem::path& file,
         const auto bytes = readAll(at);
         if (!bytes) return std::nullopt;
         h = fnv(h, bytes->data(), bytes->size());
+        if (!mayNameATemplate(*bytes)) return h;
         const nlohmann::json j = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
         if (!j.is_object() || !j.contains("template") || !j["template"].is_string()) return h;
         at = resolve(j["template"].get<std::string>());

@@ -157,6 +157,8 @@ void ChangePlayerInGamePlayTest::ChangeMusicAccordingToLevel() {
 void ChangePlayerInGamePlayTest::Update() { RotateSkyBox(); }
 
 void ChangePlayerInGamePlayTest::RotateSkyBox() {
+    // The sky's turn follows the clock, so an unseen ride need not turn it.
+    if (!world().presenting()) return;
     GameManager* gm = GameManager::_instance.get();
     if (gm && gm->IsGamePause) return;
     render::RenderSettings::get().skybox.SetFloat("_Rotation", engine::GameTime::time() * 0.5f);

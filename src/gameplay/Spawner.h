@@ -1,6 +1,6 @@
 #pragma once
 // Places the stored course and bike when "GamePlay" wakes, picks the ride's
-// music track, and turns the sky while the ride is not paused.
+// music track, and turns the sky while the ride is not paused (and is seen).
 #include <string>
 #include <vector>
 

@@ -61,6 +61,14 @@ void BikeSounds::Start() {
 void BikeSounds::Update() {
     VehicleController* v = bike();
     if (!v) return;
+    if (!world().presenting()) {
+        // Nobody hears the ride: nothing plays, and the landings so far count
+        // as heard, so none thuds late should the ride be heard again.
+        for (audio::AudioSource* s : {engineLow.get(), engineHigh.get(), skid.get(), wind.get()})
+            if (s && s->isPlaying()) s->Stop();
+        landingsSeen_ = v->landings();
+        return;
+    }
     const bool pause = ridePaused();
     if (pause != paused_) setPaused(pause);
     if (pause) return;

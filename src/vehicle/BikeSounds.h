@@ -24,7 +24,8 @@
 // Every volume is scaled by the player's effects setting ("GameSounds"), read
 // each frame, so switching sounds off silences the loops at once. While the
 // ride is paused (the run controller's pause, or the game clock stopped) the
-// loops are paused and resume where they were.
+// loops are paused and resume where they were. A ride nobody sees or hears
+// (engine::World::presenting off) plays nothing and works out no sound.
 #include <vector>
 
 #include "audio/AudioClip.h"

@@ -141,7 +141,6 @@ void Limit_rotation::Start() {
 }
 
 void Limit_rotation::Update() {
-    tempAngle = transform().localEulerAngles();
     const float t = std::clamp(engine::GameTime::deltaTime() * SpeedValue, 0.f, 1.f);
     if (isRotateRight) {
         tempZValue = tempZValue + (MinRotationValue - tempZValue) * t;
@@ -150,12 +149,33 @@ void Limit_rotation::Update() {
         tempZValue = tempZValue + (MaxRotationValue - tempZValue) * t;
         if (tempZValue > MaxRotationValue - wait) isRotateRight = true;
     }
-    if (tempZValue > MinRotationValue && tempZValue < MaxRotationValue) {
+    const bool turns = tempZValue > MinRotationValue && tempZValue < MaxRotationValue;
+    engine::Transform& tr = transform();
+    // A swing about z alone sets its z itself: of the angles it holds it needs
+    // only x and y, and those come the short way.
+    if (!(turns && Z && !X && !Y && anglesAboutZ(tr.localRotation(), tempAngle)))
+        tempAngle = tr.localEulerAngles();
+    if (turns) {
         if (X) tempAngle.x = tempZValue;
         if (Y) tempAngle.y = tempZValue;
         if (Z) tempAngle.z = tempZValue;
-        transform().setLocalEulerAngles(tempAngle);
+        tr.setLocalEulerAngles(tempAngle);
     }
+}
+
+bool Limit_rotation::anglesAboutZ(const engine::Quat& q, engine::Vec3& angles) {
+    // engine::eulerFromQuat normalises q (a scale by a positive number, which
+    // keeps the sign of a zero), takes x = asin(2 (w x - y z)) and
+    // y = atan2(2 (w y + x z), 1 - 2 (x^2 + y^2)), and turns them to degrees.
+    // With x and y zero (of either sign) both arguments are zeros, and asin
+    // and atan2 (over 1) hand a zero back with its sign: the angles are those
+    // zeros, and the products give their signs without the normalising.
+    if (q.x != 0.f || q.y != 0.f) return false;
+    const float n = q.w * q.w + q.z * q.z;  // about 1: a unit turn, nothing to overflow
+    if (!(n > 0.5f && n < 2.f)) return false;
+    angles.x = 2.f * (q.w * q.x - q.y * q.z);
+    angles.y = 2.f * (q.w * q.y + q.x * q.z);
+    return true;
 }
 
 // ---- barrel ----

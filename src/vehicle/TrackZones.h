@@ -69,6 +69,11 @@ public:
 
     void Start() override;
     void Update() override;
+
+    // The x and y of engine::eulerFromQuat(q), to the bit, without its
+    // trigonometry, for a turn about z alone (q.x and q.y zero); false, and
+    // `angles` untouched, for any other turn. z is left as it was.
+    static bool anglesAboutZ(const engine::Quat& q, engine::Vec3& angles);
 };
 
 // A barrel that blows the bike away on its first hit.

@@ -52,6 +52,14 @@ TEST(KeyHints, TheRidePanelsFollowARebind) {
     m.setBindings(t);
     r.h.frames(1);
     EXPECT_EQ(r.h.text(throttle), "I / Up");
+    // A rebind nobody sees shows as soon as the ride is seen.
+    r.h.world().setPresenting(false);
+    t.bindKey(input::Action::Throttle, 0, input::DeviceKey::K);
+    m.setBindings(t);
+    r.h.frames(2);
+    r.h.world().setPresenting(true);
+    r.h.frames(1);
+    EXPECT_EQ(r.h.text(throttle), "K / Up");
     r.h.tapKey(engine::Key::P);
     r.h.frames(1);
     ASSERT_TRUE(r.shown("Canvas/PausePanel"));

@@ -2,7 +2,8 @@
 // ride as one that is seen: the autopilot prints the same phases and result
 // panel, and the replay recorded of it is the same file to the byte. Courses
 // with rails (sparks), lifters and swings, where the skipped camera sweep and
-// ride effects would have had the most to do.
+// ride effects would have had the most to do, on two bikes (the rider's pose,
+// the front end and the sounds are skipped too).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,11 +22,12 @@ struct Ride {
     std::string tape;  // the recorded replay's bytes
 };
 
-Ride ride(int course, bool presenting) {
+Ride ride(int course, int bike, bool presenting) {
     const std::filesystem::path data = engine::testing::makeTempDir("presenting");
     AutopilotRun run;
     run.dataDir = data;
     run.course = course;
+    run.bike = bike;
     run.presenting = presenting;
     std::ostringstream out;
     Ride r;
@@ -41,9 +43,12 @@ Ride ride(int course, bool presenting) {
 }
 
 TEST(Presenting, AnUnseenRideIsTheSameRideToTheBit) {
-    for (int course : {2, 15}) {
-        SCOPED_TRACE(course);
-        const Ride seen = ride(course, true), unseen = ride(course, false);
+    const struct {
+        int course, bike;
+    } rides[] = {{2, 0}, {15, 0}, {15, 4}};
+    for (const auto& k : rides) {
+        SCOPED_TRACE(testing::Message() << "course " << k.course << " bike " << k.bike);
+        const Ride seen = ride(k.course, k.bike, true), unseen = ride(k.course, k.bike, false);
         EXPECT_EQ(seen.log, unseen.log);
         ASSERT_FALSE(seen.tape.empty());
         EXPECT_TRUE(seen.tape == unseen.tape) << "the replays differ";

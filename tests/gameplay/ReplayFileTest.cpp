@@ -6,7 +6,10 @@
 
 #include <bit>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 #include <sstream>
 
 #include <glm/gtc/quaternion.hpp>
@@ -167,6 +170,51 @@ TEST(ReplayFile, AFileIsWrittenWholeThroughATemporaryFileInTheSameFolder) {
     ASSERT_TRUE(back.has_value()) << why;
     EXPECT_EQ(back->result.levelTime, 40.f);
     EXPECT_FALSE(fs::exists(dir / "replays" / ".a.sbr.part"));
+    fs::remove_all(dir);
+}
+
+// A template's hash covers the templates it is made from, however its
+// "template" key is written, and nothing a key of that name deeper in names;
+// a file made from none hashes as its bytes alone, large or small.
+TEST(ReplayFile, ATemplatesHashFollowsItsTopTemplateKeyHoweverItIsWritten) {
+    const fs::path dir = engine::testing::makeTempDir("stuntbike-replay-hash");
+    auto put = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << text;
+    };
+    auto resolve = [&](const std::string& p) { return dir / p; };
+    std::string big = "{\"components\": [";
+    for (int i = 0; i < 4000; ++i) big += (i ? ", " : "") + std::string("{\"type\": \"Piece\", \"n\": ") + std::to_string(i) + "}";
+    big += "]}";
+    const struct {
+        const char* name;
+        std::string text;
+        bool follows;
+    } files[] = {
+        {"plain.json", "{\"template\": \"base.json\", \"x\": 1}", true},
+        {"escaped.json", "{\"\\u0074emplate\": \"base.json\"}", true},
+        {"deeper.json", "{\"parts\": {\"template\": \"base.json\"}}", false},
+        {"word.json", "{\"name\": \"template\", \"t\": \"templates/base.json\"}", false},
+        {"notjson.json", "\"template\": base.json", false},
+    };
+    for (const auto& f : files) put(f.name, f.text);
+    for (const std::string& base : {std::string("{\"components\": []}"), big}) {
+        put("base.json", base);
+        ASSERT_EQ(replay::hashTemplate(dir / "base.json", resolve), replay::hashFile(dir / "base.json"));
+    }
+    std::vector<std::optional<uint64_t>> before;
+    for (const auto& f : files) before.push_back(replay::hashTemplate(dir / f.name, resolve));
+    put("base.json", big + " ");
+    for (size_t i = 0; i < std::size(files); ++i) {
+        SCOPED_TRACE(files[i].name);
+        ASSERT_TRUE(before[i].has_value());
+        const auto after = replay::hashTemplate(dir / files[i].name, resolve);
+        EXPECT_EQ(after != before[i], files[i].follows);
+        if (!files[i].follows) {
+            EXPECT_EQ(after, replay::hashFile(dir / files[i].name));
+        }
+    }
+    fs::remove(dir / "base.json");
+    EXPECT_FALSE(replay::hashTemplate(dir / "plain.json", resolve).has_value()) << "a missing base hashes as nothing";
     fs::remove_all(dir);
 }
 

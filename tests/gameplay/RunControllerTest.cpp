@@ -71,6 +71,14 @@ TEST(RunController, PauseStopsTheLevelTimerAndTheSkyAndResumeGoesOn) {
     r.h.seconds(1.f);
     EXPECT_NEAR(gm.HiddenTimer, timer + 1.f, 0.05f);
     EXPECT_NEAR(skyAngle(), sky + 0.5f, 0.05f);  // half a degree per second, from where it stopped
+    // Unseen, the sky is left as it is; seen again, it is where the clock has it.
+    r.h.world().setPresenting(false);
+    const float unseen = skyAngle();
+    r.h.seconds(1.f);
+    EXPECT_EQ(skyAngle(), unseen);
+    r.h.world().setPresenting(true);
+    r.h.frames(1);
+    EXPECT_NEAR(skyAngle(), unseen + 0.5f, 0.05f);
 }
 
 TEST(RunController, MusicToggleSwitchesOnlyBetweenOnAndOff) {

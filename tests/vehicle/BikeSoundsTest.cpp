@@ -256,6 +256,35 @@ TEST(BikeSounds, EverythingIsSilentWithSoundsOff) {
     EXPECT_GT(t.engineVolume(), 0.f);
 }
 
+TEST(BikeSounds, AnUnheardRidePlaysNothingAndIsHeardAtOnceAgainWithoutLateThuds) {
+    SoundRide t(0);
+    ASSERT_TRUE(t.v && t.s);
+    accelerate(t, 3.f);
+    ASSERT_GT(t.engineVolume(), 0.f);
+    t.r.h.world().setPresenting(false);
+    const size_t from = t.recorded();
+    accelerate(t, 2.f);
+    t.v->throttleInput = 0.f;
+    t.v->handbrakeInput = 1.f;  // a skid
+    t.r.h.seconds(0.5f);
+    t.v->handbrakeInput = 0.f;
+    const int landings = t.v->landings();
+    ASSERT_TRUE(t.drop(4.f));  // a hard landing
+    ASSERT_GT(t.v->landings(), landings);
+    for (audio::AudioSource* a : t.loops()) EXPECT_FALSE(a->isPlaying()) << a->gameObject().name;
+    const auto& played = t.r.h.world().system<audio::AudioSystem>().played;
+    for (size_t i = from; i < played.size(); ++i)
+        EXPECT_EQ(played[i].source.find("Sounds/"), std::string::npos) << played[i].source << " played " << played[i].clip;
+
+    t.r.h.world().setPresenting(true);
+    const size_t again = t.recorded();
+    t.v->throttleInput = 1.f;
+    t.r.h.frames(1);
+    EXPECT_GT(t.engineVolume(), 0.f);
+    t.r.h.seconds(0.5f);
+    EXPECT_TRUE(t.thumps(again).empty());
+}
+
 TEST(BikeSounds, ThePauseHoldsEverySoundAndTheResumeGoesOnWhereItWas) {
     SoundRide t(0);
     ASSERT_TRUE(t.v && t.s);

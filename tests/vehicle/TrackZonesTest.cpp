@@ -1,6 +1,12 @@
 // The course zones and moving obstacles, acting on a real bike from its template.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "support/GameOptions.h"
 #include "engine/Assets.h"
 #include "foundation/GameTypes.h"
@@ -187,6 +193,101 @@ TEST(Swing, StaysBetweenItsLimitsAndTurnsBack) {
         wentRight = wentRight || s->isRotateRight;
     }
     EXPECT_TRUE(wentRight);
+}
+
+// The swing's own short way to the angles it holds is the engine's
+// conversion to the bit: on turns about z alone, zeros of either sign
+// included; anything else is left to the engine.
+TEST(Swing, ShortAnglesAboutZAreTheEnginesToTheBit) {
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    std::vector<engine::Quat> aboutZ;
+    for (float z = -180.f; z <= 180.f; z += 0.37f) {
+        aboutZ.push_back(engine::quatFromEuler({0.f, 0.f, z}));
+        aboutZ.push_back(engine::quatFromEuler({-0.f, -0.f, z}));
+        aboutZ.push_back(engine::quatFromEuler({0.f, -0.f, z}));
+        const engine::Quat a = glm::angleAxis(glm::radians(z), Vec3(0, 0, 1));
+        for (float sx : {0.f, -0.f})
+            for (float sy : {0.f, -0.f}) aboutZ.push_back(engine::Quat(a.w, sx, sy, a.z));
+        aboutZ.push_back(engine::Quat(1.0004f * a.w, 0.f, -0.f, 1.0004f * a.z));  // not quite unit
+    }
+    for (const engine::Quat& q : aboutZ) {
+        SCOPED_TRACE(testing::Message() << q.w << " " << q.x << " " << q.y << " " << q.z);
+        const Vec3 full = engine::eulerFromQuat(q);
+        Vec3 quick(7.f);
+        ASSERT_TRUE(Limit_rotation::anglesAboutZ(q, quick));
+        EXPECT_EQ(bits(quick.x), bits(full.x));
+        EXPECT_EQ(bits(quick.y), bits(full.y));
+        EXPECT_EQ(quick.z, 7.f);
+    }
+    const engine::Quat others[] = {engine::quatFromEuler({10.f, 0.f, 5.f}), engine::quatFromEuler({0.f, 30.f, -54.f}),
+                                   engine::Quat(0.f, 0.f, 0.f, 0.f), engine::Quat(NAN, 0.f, 0.f, 0.f),
+                                   engine::Quat(1.f, 1e-30f, 0.f, 0.f)};
+    for (const engine::Quat& q : others) {
+        Vec3 a(7.f);
+        EXPECT_FALSE(Limit_rotation::anglesAboutZ(q, a)) << q.w << " " << q.x << " " << q.y << " " << q.z;
+        EXPECT_EQ(a, Vec3(7.f));
+    }
+}
+
+// Frame by frame, a swing turns as the plain round trip through the engine's
+// Euler angles turns it (read the angles, set one, write them back), to the
+// bit of its rotation and of the angles it keeps: about z from rest and from
+// a course's start angle, under a yaw, and about x.
+TEST(Swing, TurnsToTheBitAsTheFullRoundTripWould) {
+    auto bits = [](const engine::Quat& q) {
+        return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.w), std::bit_cast<uint32_t>(q.x),
+                                       std::bit_cast<uint32_t>(q.y), std::bit_cast<uint32_t>(q.z)};
+    };
+    auto vbits = [](const Vec3& v) {
+        return std::array<uint32_t, 3>{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                                       std::bit_cast<uint32_t>(v.z)};
+    };
+    const struct {
+        Vec3 start;
+        bool x, z;
+    } cases[] = {{{0, 0, 0}, false, true}, {{0, 0, -54}, false, true}, {{-0.f, 0, 12}, false, true},
+                 {{0, 30, -54}, false, true}, {{20, 0, 0}, true, false}, {{0, 0, 10}, true, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.start.x << " " << k.start.y << " " << k.start.z << " x " << k.x);
+        Course c;
+        auto* go = c.h.world().CreateGameObject("Swing");
+        go->transform().setLocalEulerAngles(k.start);
+        auto* s = go->AddComponent<Limit_rotation>();
+        s->X = k.x;
+        s->Z = k.z;
+        s->MinRotationValue = -25.f;
+        s->MaxRotationValue = 25.f;
+        s->SpeedValue = 1.2f;
+        s->wait = 2.f;
+        c.h.frames(1);  // Start, and the first turn
+        // The round trip, on a copy.
+        engine::Quat q = go->transform().localRotation();
+        float value = s->tempZValue;
+        bool right = s->isRotateRight;
+        int turned = 0;
+        for (int i = 0; i < 900; ++i) {
+            c.h.frames(1);
+            Vec3 angles = engine::eulerFromQuat(q);
+            const float t = std::clamp(c.h.world().time().deltaTime * s->SpeedValue, 0.f, 1.f);
+            if (right) {
+                value = value + (s->MinRotationValue - value) * t;
+                if (value < s->MinRotationValue + s->wait) right = false;
+            } else {
+                value = value + (s->MaxRotationValue - value) * t;
+                if (value > s->MaxRotationValue - s->wait) right = true;
+            }
+            if (value > s->MinRotationValue && value < s->MaxRotationValue) {
+                if (s->X) angles.x = value;
+                if (s->Z) angles.z = value;
+                q = engine::quatFromEuler(angles);
+                ++turned;
+            }
+            ASSERT_EQ(bits(go->transform().localRotation()), bits(q)) << "frame " << i;
+            ASSERT_EQ(vbits(s->tempAngle), vbits(angles)) << "frame " << i;
+            ASSERT_EQ(s->isRotateRight, right);
+        }
+        EXPECT_GT(turned, 800);
+    }
 }
 
 TEST(Barrel, ExplodesOnceOnTheFirstPlayerHitAndGoesAwayWithItsHolder) {

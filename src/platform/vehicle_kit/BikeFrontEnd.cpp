@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "vehicle_kit/VehicleController.h"
 
 using engine::Quat;
@@ -28,6 +29,9 @@ void BikeFrontEnd::Start() {
 void BikeFrontEnd::LateUpdate() {
     VehicleController* v = vehicle_.get();
     if (!v || !v->isActiveAndEnabled()) return;
+    // Nothing here moves anything but pictures, and the controller places the
+    // wheels afresh every frame: unseen, they may stay as it placed them.
+    if (!world().presenting()) return;
     engine::GameObject* body = v->leanBody.get();
     // The body picture leans about its own origin; the wheels are the
     // vehicle's children, so the body's origin is where they lean about.

@@ -6,7 +6,8 @@
 // wheels lean with the body (the controller leans only the body picture), so
 // the whole bike tips about its tyres' contact line. Runs after the
 // controller each frame (LateUpdate), and only while the controller runs,
-// since it adds to the pictures the controller has just set.
+// since it adds to the pictures the controller has just set; not at all in a
+// ride nobody sees (engine::World::presenting off).
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"

@@ -155,6 +155,9 @@ Vec3 RiderCrash::clear(const Vec3& at, float radius) const {
 void RiderCrash::build() {
     pending_ = false;
     crashed_ = true;
+    // The parts fly off from where the rider is posed, seen or not.
+    if (VehicleController* v = vehicle_.get()) v->CatchUpPictures();
+    if (RiderPose* pose = gameObject().GetComponent<RiderPose>()) pose->CatchUp();
     engine::World& w = world();
     std::unordered_set<const GameObject*> partSet;
     for (auto& p : parts)

@@ -5,6 +5,7 @@
 
 #include "engine/Time.h"
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "vehicle_kit/VehicleController.h"
 
 using engine::Vec3;
@@ -40,6 +41,7 @@ void RiderPose::Start() {
 
 void RiderPose::Settle() {
     lean_ = shift_ = pitch_ = crouch_ = 0.f;
+    behind_ = false;
     if (rider) {
         rider->transform().setLocalPosition(restPos_);
         rider->transform().setLocalRotation(restRot_);
@@ -52,7 +54,10 @@ void RiderPose::dress() {
 }
 
 void RiderPose::LateUpdate() {
-    dress();
+    // Unseen, the pose still eases frame by frame (a crash throws the rider
+    // off from it), but is put on the pictures only when something looks.
+    const bool seen = world().presenting();
+    if (seen) dress();
     if (!rider) return;
     float leanTo = 0.f, shiftTo = 0.f, pitchTo = 0.f, crouchTo = 0.f;
     if (VehicleController* v = vehicle_.get(); v && v->isActiveAndEnabled()) {
@@ -72,6 +77,18 @@ void RiderPose::LateUpdate() {
     shift_ += (shiftTo - shift_) * k;
     pitch_ += (pitchTo - pitch_) * k;
     crouch_ += (crouchTo - crouch_) * k;
+    if (seen) place();
+    else behind_ = true;
+}
+
+void RiderPose::CatchUp() {
+    if (!behind_) return;
+    dress();
+    if (rider) place();
+}
+
+void RiderPose::place() {
+    behind_ = false;
     rider->transform().setLocalPosition(restPos_ + Vec3(0.f, -crouch_, shift_));
     // Positive lean tips the rider's head to the bike's right (+X).
     rider->transform().setLocalRotation(glm::angleAxis(-glm::radians(lean_), Vec3(0, 0, 1)) *

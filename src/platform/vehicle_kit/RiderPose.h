@@ -5,7 +5,10 @@
 // eases in, so the rider never snaps. Also carries the costume over: the
 // costume goes on the torso's and the frame's renderers ("Body/Rider",
 // "Body/Frame"), and the limbs and the other painted pieces (those whose own
-// texture is a suit or a bike paint) follow them.
+// texture is a suit or a bike paint) follow them. In a ride nobody sees
+// (engine::World::presenting off) the pose is worked out every frame all the
+// same but left off the pictures until CatchUp (the crash, before it throws
+// the rider off from where the pose has it).
 #include <vector>
 
 #include "engine/Component.h"
@@ -38,16 +41,21 @@ public:
     float pitch() const { return pitch_; }
     // Back to the riding pose at rest, at once (after a crash).
     void Settle();
+    // Puts the current pose and costume on the pictures, if an unseen ride
+    // left them behind.
+    void CatchUp();
 
     void Start() override;
     void LateUpdate() override;
 
 private:
     void dress();
+    void place();
     engine::Ref<VehicleController> vehicle_;
     engine::Vec3 restPos_{0.f};
     engine::Quat restRot_{1, 0, 0, 0};
     float lean_ = 0.f, shift_ = 0.f, pitch_ = 0.f, crouch_ = 0.f;
+    bool behind_ = false;  // the pictures lag the pose
     engine::Ref<render::MeshRenderer> suit_, paint_;
     std::vector<engine::Ref<render::MeshRenderer>> limbs_, panels_;
 };

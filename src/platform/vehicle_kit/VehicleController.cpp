@@ -387,23 +387,42 @@ void VehicleController::simulate(physics::Rigidbody& rb, float dt) {
 // --------------------------------------------------------------- pictures
 
 void VehicleController::placePictures() {
+    // What the pictures show now, worked out as they are placed; a ride
+    // nobody sees keeps it for CatchUpPictures.
     const Vec3 axles[2] = {frontAxle, rearAxle};
+    for (int i = 0; i < 2; ++i) {
+        const WheelState& ws = wheels_[i];
+        const float drop = suspensionLength - ws.compression;
+        shown_.at[i] = axles[i] - Vec3(0, drop, 0);
+        shown_.steer[i] = ws.steer;
+        shown_.spin[i] = ws.spin;
+    }
+    shown_.lean = -glm::radians(lean_) * (1.f - chassisLean);
+    if (!world().presenting()) {
+        picturesBehind_ = true;
+        return;
+    }
+    showPictures();
+}
+
+void VehicleController::CatchUpPictures() {
+    if (picturesBehind_) showPictures();
+}
+
+void VehicleController::showPictures() {
+    picturesBehind_ = false;
     engine::GameObject* pics[2] = {frontWheel.get(), rearWheel.get()};
     const Quat rest[2] = {frontWheelRest_, rearWheelRest_};
     for (int i = 0; i < 2; ++i) {
         engine::GameObject* pic = pics[i];
         if (!pic) continue;
-        const WheelState& ws = wheels_[i];
-        const float drop = suspensionLength - ws.compression;
         engine::Transform& t = pic->transform();
-        if (t.parent() == &transform())
-            t.setLocalPosition(axles[i] - Vec3(0, drop, 0));
-        t.setLocalRotation(glm::angleAxis(ws.steer, Vec3(0, 1, 0)) *
-                           glm::angleAxis(ws.spin, Vec3(1, 0, 0)) * rest[i]);
+        if (t.parent() == &transform()) t.setLocalPosition(shown_.at[i]);
+        t.setLocalRotation(glm::angleAxis(shown_.steer[i], Vec3(0, 1, 0)) *
+                           glm::angleAxis(shown_.spin[i], Vec3(1, 0, 0)) * rest[i]);
     }
     if (engine::GameObject* b = leanBody.get())
-        b->transform().setLocalRotation(
-            glm::angleAxis(-glm::radians(lean_) * (1.f - chassisLean), Vec3(0, 0, 1)) * leanRest_);
+        b->transform().setLocalRotation(glm::angleAxis(shown_.lean, Vec3(0, 0, 1)) * leanRest_);
 }
 
 }  // namespace vehicle_kit

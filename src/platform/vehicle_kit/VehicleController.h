@@ -154,6 +154,13 @@ public:
     static void SetMobileInputMode(MobileInputMode m) { MobileInput::mode = m; }
     static MobileInputMode mobileInputMode() { return MobileInput::mode; }
 
+    // The wheels and the leaning body are pictures, placed each frame from
+    // the wheels' state and the lean. In a ride nobody sees
+    // (engine::World::presenting off) they are left where they were until
+    // this puts them where they would be (a crash throws the rider, who sits
+    // on the body, from there).
+    void CatchUpPictures();
+
     ~VehicleController() override;
     void Awake() override;
     void OnEnable() override;
@@ -168,6 +175,7 @@ private:
     void applyCenterOfMass(physics::Rigidbody& rb);
     void simulate(physics::Rigidbody& rb, float dt);
     void placePictures();
+    void showPictures();
 
     WheelState wheels_[2];
     physics::PhysicsWorld* stepWorld_ = nullptr;  // where physicsStep is registered
@@ -190,6 +198,14 @@ private:
     const physics::Rigidbody* comBody_ = nullptr;
     engine::Quat frontWheelRest_{1.f, 0.f, 0.f, 0.f}, rearWheelRest_{1.f, 0.f, 0.f, 0.f};
     engine::Quat leanRest_{1.f, 0.f, 0.f, 0.f};
+    // The wheels' and the body's picture pose as last placed.
+    struct PicturePose {
+        engine::Vec3 at[2]{engine::Vec3(0.f), engine::Vec3(0.f)};
+        float steer[2] = {0.f, 0.f}, spin[2] = {0.f, 0.f};
+        float lean = 0.f;  // radians about the body's forward axis
+    };
+    PicturePose shown_;
+    bool picturesBehind_ = false;  // placed while nobody saw, not yet shown
 };
 
 }  // namespace vehicle_kit

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "BikeRig.h"
 #include "physics/Rigidbody.h"
@@ -138,6 +141,68 @@ TEST(RiderCrash, TheRiderFliesOffTheBikeFallsAndComesBack) {
     EXPECT_TRUE(c.crash->ragdoll().empty());
     EXPECT_EQ(r.h.world().FindByPath("RagdollRider"), nullptr);
     EXPECT_NEAR(glm::length(rider->transform().localPosition() - restPos), 0.f, 0.02f);
+}
+
+// Bits of where an object is and how it is turned, in the world and locally.
+std::vector<uint32_t> placeBits(engine::GameObject& o) {
+    const engine::Transform& t = o.transform();
+    const Vec3 p = t.position(), lp = t.localPosition();
+    const engine::Quat q = t.rotation(), lq = t.localRotation();
+    std::vector<uint32_t> b;
+    for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, lp.x, lp.y, lp.z, lq.w, lq.x, lq.y, lq.z})
+        b.push_back(std::bit_cast<uint32_t>(f));
+    return b;
+}
+
+// A ride turning and braking, then one more frame (seen or not as `lastSeen`),
+// then, unless `crash` is off, a crash: the bike's pictures after that frame,
+// the doll's parts a frame and 0.7 s after the crash, and the bike then.
+struct PosedRide {
+    std::vector<std::vector<uint32_t>> pictures, doll, dollLater, bike;
+};
+PosedRide posedRide(bool seen, bool lastSeen, bool crash) {
+    Crashed c(true);
+    BikeRig& r = c.r;
+    r.h.world().setPresenting(seen);
+    r.drive(1, 0, 0, 0, 1.5f);
+    r.drive(0.6f, 0.8f, 0, 0, 1.f);  // leaning into a turn
+    r.drive(0, -0.5f, 0.7f, 0, 0.4f);  // braking out of it
+    r.h.world().setPresenting(lastSeen);
+    r.drive(0, -0.5f, 0.7f, 0, 1.f / 60.f);
+    PosedRide out;
+    for (const char* p : {"/Body/Rider", "/Body/Rider/Head", "/Body/Rider/ShinL", "/Body/Fork", "/Body/Fork/Sliders",
+                          "/Body/SwingArm", "/FrontWheel", "/RearWheel"}) {
+        engine::GameObject* o = r.h.world().FindByPath(r.bike->name + p);
+        EXPECT_NE(o, nullptr) << p;
+        if (o) out.pictures.push_back(placeBits(*o));
+    }
+    if (!crash) return out;
+    c.crash->Crash();
+    r.drive(0, -0.5f, 0.7f, 0, 1.f / 60.f);  // still turning: the body still leans
+    for (engine::GameObject* p : c.crash->ragdoll())
+        if (p) out.doll.push_back(placeBits(*p));
+    r.drive(0, 0, 0, 0, 0.7f);
+    for (engine::GameObject* p : c.crash->ragdoll())
+        if (p) out.dollLater.push_back(placeBits(*p));
+    out.bike.push_back(placeBits(*r.bike));
+    return out;
+}
+
+// Nobody seeing the ride (the rider's pose, the leaning body and the wheels
+// left off the pictures, the front end not placed) changes nothing that moves: the same inputs throw the same rider
+// parts from the same places to the bit. Seen again, the very next frame
+// shows the rider and the bike as a ride seen throughout does.
+TEST(RiderCrash, AnUnseenRideThrowsTheRiderFromTheSamePoseToTheBit) {
+    const PosedRide seen = posedRide(true, true, true);
+    const PosedRide unseen = posedRide(false, false, true);
+    ASSERT_EQ(seen.doll.size(), 10u);
+    EXPECT_TRUE(seen.doll == unseen.doll) << "the doll is thrown from elsewhere";
+    EXPECT_TRUE(seen.dollLater == unseen.dollLater) << "the doll falls elsewhere";
+    EXPECT_TRUE(seen.bike == unseen.bike);
+    const PosedRide shownAgain = posedRide(false, true, false);
+    ASSERT_EQ(seen.pictures.size(), 8u);
+    for (size_t i = 0; i < seen.pictures.size(); ++i)
+        EXPECT_EQ(seen.pictures[i], shownAgain.pictures[i]) << "picture " << i;
 }
 
 // In free fall the doll falls under gravity like the bike does.
