@@ -249,6 +249,15 @@ void setCulling(int& current, int winding) {
     }
 }
 
+// Meshes drawn once read the per-copy transform (locations 3..6) as the
+// identity: the attribute's current value. It is set again after each run of
+// the copies' draws, which read it from arrays (GL leaves the current value
+// of an attribute undefined after a draw that reads it from an array).
+void identityCopyTransform() {
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttrib4f(3 + c, c == 0 ? 1.f : 0.f, c == 1 ? 1.f : 0.f, c == 2 ? 1.f : 0.f, c == 3 ? 1.f : 0.f);
+}
+
 // The scene's program in variant `v` (see SceneRenderer::scene_).
 GLuint buildSceneProgram(int v, bool vignette) {
     const int kind = v / 2;
@@ -267,10 +276,7 @@ SceneRenderer::SceneRenderer(Textures& textures, bool vignette)
     // shadow map and the sky's programs come with the first frame that
     // needs them (each program the driver holds costs it about a megabyte).
     usePrograms(vignette, 0);
-    // Meshes drawn once read the per-copy transform as the identity: the
-    // attribute's current value, which no other renderer sets.
-    for (GLuint c = 0; c < 4; ++c)
-        glVertexAttrib4f(3 + c, c == 0 ? 1.f : 0.f, c == 1 ? 1.f : 0.f, c == 2 ? 1.f : 0.f, c == 3 ? 1.f : 0.f);
+    identityCopyTransform();
     glGenVertexArrays(1, &skyVao_);
     glGenTextures(1, &skyCube_);
     glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
@@ -647,6 +653,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             stats.shadowTriangles += it.g->count / 3;
         }
         stats.shadowCasters += instanced_.drawShadows(lightVP, planes, shadow_);
+        identityCopyTransform();
         stats.shadowTriangles += instanced_.lastTriangles();
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
@@ -789,6 +796,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         if (!instanced_.empty()) {
             stats.drawn += instanced_.draw(planes, filtered ? 3 : shadows ? 1 : 0, stats.culled, eye,
                                           shadows ? &shadowBox : nullptr, quality.detailScale);
+            identityCopyTransform();
             stats.triangles += instanced_.lastTriangles();
             current = nullptr;
             cullMode = 2;
