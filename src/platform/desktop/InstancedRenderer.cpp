@@ -16,15 +16,6 @@ using engine::Vec4;
 
 namespace {
 
-// Depth only; the copy's transform comes per instance (locations 3..6).
-const char* kShadowVs = R"(#version 330 core
-layout(location=0) in vec3 aPos;
-layout(location=3) in mat4 aInstance;
-uniform mat4 uMvp;
-void main() { gl_Position = uMvp * aInstance * vec4(aPos, 1.0); })";
-const char* kShadowFs = R"(#version 330 core
-void main() {})";
-
 bool visible(const Frustum& planes, const Vec3& c, float r) {
     for (auto& p : planes)
         if (glm::dot(p.n, c) + p.d < -r) return false;
@@ -33,61 +24,36 @@ bool visible(const Frustum& planes, const Vec3& c, float r) {
 
 }  // namespace
 
-InstancedRenderer::InstancedRenderer(Textures& textures) : textures_(textures) {
-    shadow_.id = buildProgram("instanced shadow", kShadowVs, kShadowFs);
-}
+InstancedRenderer::InstancedRenderer(Textures& textures, const std::array<Program, 8>& programs)
+    : textures_(textures), scene_(programs) {}
 
 InstancedRenderer::~InstancedRenderer() {
-    for (auto& [k, g] : cache_) release(g);
+    for (auto& [k, g] : cache_) glDeleteBuffers(1, &g.ibo);
+    for (auto& [k, s] : shapes_) release(s);
     if (stream_) glDeleteBuffers(1, &stream_);
-    for (const Program& p : scene_)
-        if (p.id) glDeleteProgram(p.id);
-    if (shadow_.id) glDeleteProgram(shadow_.id);
 }
 
-void InstancedRenderer::buildPrograms(bool vignette) {
-    for (int v = 0; v < 8; ++v) {
-        Program& p = scene_[static_cast<size_t>(v)];
-        if (p.id) glDeleteProgram(p.id);
-        p = Program{};  // a new program may get the old one's name: forget its uniform locations
-        p.id = buildSceneProgram(v, true, vignette);
-    }
+void InstancedRenderer::release(Shape& s) {
+    glDeleteVertexArrays(1, &s.vao);
+    const GLuint bufs[2] = {s.vbo, s.ebo};
+    glDeleteBuffers(2, bufs);
 }
 
-bool InstancedRenderer::ok() const {
-    for (const Program& p : scene_)
-        if (!p.id) return false;
-    return shadow_.id != 0;
-}
-
-void InstancedRenderer::release(GpuBatch& g) {
-    for (GpuBatch::Shape* s : {&g.near, &g.far}) {
-        if (s->vao) glDeleteVertexArrays(1, &s->vao);
-        GLuint bufs[2] = {s->vbo, s->ebo};
-        glDeleteBuffers(2, bufs);
-    }
-    glDeleteBuffers(1, &g.ibo);
-}
-
-void InstancedRenderer::upload(GpuBatch::Shape& s, const std::shared_ptr<const render::Mesh>& owner, GLuint instanceBuffer) {
+const InstancedRenderer::Shape& InstancedRenderer::shape(const std::shared_ptr<const render::Mesh>& owner) {
+    if (auto it = shapes_.find(owner.get()); it != shapes_.end()) return it->second;
     const render::Mesh& m = *owner;
+    Shape s;
+    s.mesh = owner;
     std::vector<float> v;
     v.reserve(m.positions.size() * 8);
-    Vec3 lo(1e30f), hi(-1e30f);
     for (size_t i = 0; i < m.positions.size(); ++i) {
         const Vec3 p = m.positions[i];
         const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
         const engine::Vec2 uv = i < m.uvs.size() ? m.uvs[i] : engine::Vec2(0);
         v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
     }
     // A closed mesh wound outwards lets the back faces go.
-    // Many batches share a mesh: its winding is worked out once.
-    auto known = closedMeshes_.find(&m);
-    if (known == closedMeshes_.end() || known->second.first.expired())
-        known = closedMeshes_.insert_or_assign(&m, std::pair{std::weak_ptr<const render::Mesh>(owner), render::meshWinding(m) > 0}).first;
-    s.closed = known->second.second;
+    s.closed = render::meshWinding(m) > 0;
     glGenVertexArrays(1, &s.vao);
     glBindVertexArray(s.vao);
     glGenBuffers(1, &s.vbo);
@@ -98,22 +64,21 @@ void InstancedRenderer::upload(GpuBatch::Shape& s, const std::shared_ptr<const r
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
-    // The copies' transforms: a mat4 per instance in four attribute slots.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    // The copies' transforms: a mat4 per instance in four attribute slots,
+    // read from the buffer drawPick() points them at.
     for (GLuint c = 0; c < 4; ++c) {
         glEnableVertexAttribArray(3 + c);
-        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                              reinterpret_cast<void*>(c * sizeof(glm::vec4)));
         glVertexAttribDivisor(3 + c, 1);
     }
     glBindVertexArray(0);
     s.count = static_cast<GLsizei>(m.indices.size());
+    return shapes_[owner.get()] = std::move(s);
 }
 
 const InstancedRenderer::GpuBatch& InstancedRenderer::gpu(const render::InstanceBatch& b) {
     if (auto it = cache_.find(b.transforms.get()); it != cache_.end()) {
         if (it->second.mesh == b.mesh && it->second.farMesh == b.farMesh) return it->second;
-        release(it->second);  // the same list with other meshes: start again
+        glDeleteBuffers(1, &it->second.ibo);  // the same list with other meshes: start again
         cache_.erase(it);
     }
     GpuBatch g;
@@ -125,8 +90,8 @@ const InstancedRenderer::GpuBatch& InstancedRenderer::gpu(const render::Instance
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.transforms->size() * sizeof(glm::mat4)),
                  b.transforms->data(), GL_STATIC_DRAW);
     g.instances = static_cast<GLsizei>(b.transforms->size());
-    upload(g.near, b.mesh, g.ibo);
-    if (b.farMesh && !b.farMesh->indices.empty()) upload(g.far, b.farMesh, g.ibo);
+    g.near = &shape(b.mesh);
+    if (b.farMesh && !b.farMesh->indices.empty()) g.far = &shape(b.farMesh);
     // One sphere round the near and far meshes, placed and scaled with each copy.
     Vec3 lo(1e30f), hi(-1e30f);
     for (const render::Mesh* m : {b.mesh.get(), b.farMesh.get()})
@@ -161,7 +126,7 @@ void InstancedRenderer::collect(engine::World& world) {
     }
 }
 
-bool InstancedRenderer::pick(const Item& it, const Frustum& planes, const GpuBatch::Shape& shape,
+bool InstancedRenderer::pick(const Item& it, const Frustum& planes, const Shape& shape,
                              std::vector<Pick>& out) {
     bool whole = true;
     for (auto& p : planes) {
@@ -204,17 +169,17 @@ void InstancedRenderer::drawPick(const Pick& p) {
     lastTriangles_ += static_cast<long>(p.shape->count / 3) * static_cast<long>(p.count);
 }
 
-int InstancedRenderer::drawShadows(const glm::mat4& lightViewProj, const Frustum& planes) {
+int InstancedRenderer::drawShadows(const glm::mat4& lightViewProj, const Frustum& planes, const Program& shadow) {
     staging_.clear();
     picks_.clear();
     for (const Item& it : items_)
-        if (it.batch->castShadows && !it.batch->material.unlit) pick(it, planes, it.gpu->near, picks_);
+        if (it.batch->castShadows && !it.batch->material.unlit) pick(it, planes, *it.gpu->near, picks_);
     uploadStream();
     lastTriangles_ = 0;
-    glUseProgram(shadow_.id);
+    glUseProgram(shadow.id);
     glDisable(GL_CULL_FACE);
     for (const Pick& p : picks_) {
-        shadow_.set("uMvp", lightViewProj * p.item->model);
+        shadow.set("uMvp", lightViewProj * p.item->model);
         drawPick(p);
     }
     return static_cast<int>(picks_.size());
@@ -227,7 +192,7 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, con
     for (const Item& it : items_) {
         const bool far = it.batch->farDistance > 0.f &&
                          glm::length(it.center - eye) - it.radius > it.batch->farDistance * detailScale;
-        if ((far && !it.gpu->far.vao) || !pick(it, planes, far ? it.gpu->far : it.gpu->near, picks_)) ++culled;
+        if ((far && !it.gpu->far) || !pick(it, planes, far ? *it.gpu->far : *it.gpu->near, picks_)) ++culled;
     }
     // Near to far, so the depth test spares the hidden pixels of the far ones
     // (only what is drawn is sorted: most batches are out of view).
@@ -250,6 +215,7 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, con
             current = &p;
         }
         p.set("uModel", it.model);
+        p.set("uNormalMat", glm::mat3(it.model));  // copies are turned and scaled, not sheared
         p.set("uColor", glm::vec4(m.color.r, m.color.g, m.color.b, m.color.a));
         p.set("uTexScale", m.mainTextureScale);
         p.set("uTexOffset", m.mainTextureOffset);
@@ -277,13 +243,21 @@ int InstancedRenderer::draw(const Frustum& planes, int variant, int& culled, con
 void InstancedRenderer::evictUnused() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.transforms.use_count() == 1) {
-            release(it->second);
+            glDeleteBuffers(1, &it->second.ibo);
             it = cache_.erase(it);
         } else {
             ++it;
         }
     }
-    std::erase_if(closedMeshes_, [](const auto& e) { return e.second.first.expired(); });
+    // Then the meshes no batch (nor anything else) holds any more.
+    for (auto it = shapes_.begin(); it != shapes_.end();) {
+        if (it->second.mesh.use_count() == 1) {
+            release(it->second);
+            it = shapes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 }  // namespace desktop

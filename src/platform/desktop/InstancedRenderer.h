@@ -6,8 +6,9 @@
 // copies whose bounding spheres touch it: their transforms go into a stream
 // buffer, filled afresh for each pass, so the software rasteriser's vertex
 // work (done on the calling thread) follows what is seen rather than the
-// size of a batch's area. The scene renderer sets the frame's uniforms on
-// programs() like on its own.
+// size of a batch's area. A mesh's vertices and indices go to the GPU once,
+// however many batches draw it. It draws with the scene renderer's programs
+// (their vertex shader takes a transform per copy).
 #include <glad/gl.h>
 #include <array>
 #include <unordered_map>
@@ -34,30 +35,22 @@ struct FrustumPlane {
 };
 using Frustum = std::array<FrustumPlane, 6>;
 
-// The scene renderer's lit/unlit program in one of its eight variants, for
-// meshes drawn once (instanced false) or per instance, with or without the
-// vignette (defined in SceneRenderer.cpp).
-GLuint buildSceneProgram(int variant, bool instanced, bool vignette);
-
 class InstancedRenderer {
 public:
-    explicit InstancedRenderer(Textures& textures);
+    // `programs`: the scene renderer's, in its order of variants (lit,
+    // shadowed, unlit, filtered; each plain and textured), with the frame's
+    // uniforms set; those of the variants drawn are built.
+    InstancedRenderer(Textures& textures, const std::array<Program, 8>& programs);
     ~InstancedRenderer();
     InstancedRenderer(const InstancedRenderer&) = delete;
     InstancedRenderer& operator=(const InstancedRenderer&) = delete;
-    bool ok() const;
-    // (Re)builds the programs, with or without the vignette (the scene
-    // renderer builds them first).
-    void buildPrograms(bool vignette);
 
     // The batches of this frame, with their world bounds.
     void collect(engine::World& world);
     bool empty() const { return items_.empty(); }
-    // Programs in the scene renderer's order of variants (lit, shadowed,
-    // unlit, filtered; each plain and textured).
-    std::array<Program, 8>& programs() { return scene_; }
-    // Depth from the sun into the bound shadow map.
-    int drawShadows(const glm::mat4& lightViewProj, const Frustum& planes);
+    // Depth from the sun into the bound shadow map, with `shadow` (the scene
+    // renderer's depth-only program, its uMvp set per draw).
+    int drawShadows(const glm::mat4& lightViewProj, const Frustum& planes, const Program& shadow);
     // Into the current camera's view; `variant` is 0 lit, 1 shadowed, 3 filtered.
     // Returns the number of batches drawn and adds the culled ones.
     // Batches further than their far distance from `eye` use their far mesh;
@@ -71,8 +64,20 @@ public:
     // Triangles sent in the last draw() or drawShadows().
     long lastTriangles() const { return lastTriangles_; }
     void evictUnused();
+    // Meshes and batches on the GPU (for tests).
+    size_t meshesHeld() const { return shapes_.size(); }
+    size_t batchesHeld() const { return cache_.size(); }
 
 private:
+    // A mesh on the GPU, shared by all the batches that draw it. Its vertex
+    // array's per-copy attributes (locations 3..6) are pointed at a batch's
+    // transforms at each draw.
+    struct Shape {
+        std::shared_ptr<const render::Mesh> mesh;  // kept alive while cached
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+        bool closed = false;  // wound outwards: back faces can be skipped
+    };
     struct GpuBatch {
         std::shared_ptr<const std::vector<glm::mat4>> transforms;  // kept alive while cached
         std::shared_ptr<const render::Mesh> mesh, farMesh;
@@ -80,14 +85,11 @@ private:
         GLsizei instances = 0;
         // Each copy's bounding sphere in the batch's object space: centre, radius.
         std::vector<glm::vec4> spheres;
-        struct Shape {
-            GLuint vao = 0, vbo = 0, ebo = 0;
-            GLsizei count = 0;
-            bool closed = false;  // wound outwards: back faces can be skipped
-        } near, far;
+        const Shape* near = nullptr;
+        const Shape* far = nullptr;  // none: the batch has no far mesh
     };
-    void upload(GpuBatch::Shape& s, const std::shared_ptr<const render::Mesh>& m, GLuint instanceBuffer);
-    static void release(GpuBatch& g);
+    const Shape& shape(const std::shared_ptr<const render::Mesh>& m);
+    static void release(Shape& s);
     struct Item {
         const render::InstanceBatch* batch;
         const GpuBatch* gpu;
@@ -100,25 +102,23 @@ private:
     // A batch picked for a pass, with the copies it draws.
     struct Pick {
         const Item* item;
-        const GpuBatch::Shape* shape;
+        const Shape* shape;
         bool all;               // every copy: drawn from the batch's own buffer
         size_t first, count;    // else these, in the stream buffer
     };
     // Adds `it`'s copies that touch `planes` to the stream staging; false
     // when none does. Whole batches inside the planes are taken as they are.
-    bool pick(const Item& it, const Frustum& planes, const GpuBatch::Shape& shape, std::vector<Pick>& out);
+    bool pick(const Item& it, const Frustum& planes, const Shape& shape, std::vector<Pick>& out);
     // Uploads the staging (new storage: no wait on draws still reading the old).
     void uploadStream();
     // Draws one pick, pointing the shape's instance attributes at its copies.
     void drawPick(const Pick& p);
 
     Textures& textures_;
-    std::array<Program, 8> scene_;
-    Program shadow_;
+    const std::array<Program, 8>& scene_;
     std::unordered_map<const void*, GpuBatch> cache_;  // by the batch's transform list (looked up every frame)
+    std::unordered_map<const render::Mesh*, Shape> shapes_;  // by mesh (a node's address stays put)
     std::vector<Item> items_;
-    // Whether each mesh is closed and wound outwards, while it lives.
-    std::unordered_map<const render::Mesh*, std::pair<std::weak_ptr<const render::Mesh>, bool>> closedMeshes_;
     std::vector<glm::mat4> staging_;
     std::vector<Pick> picks_;
     GLuint stream_ = 0;

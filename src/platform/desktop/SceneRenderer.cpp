@@ -38,23 +38,17 @@ const char* kSceneVs = R"(
 layout(location=0) in vec3 aPos;
 layout(location=1) in vec3 aNormal;
 layout(location=2) in vec2 aUv;
-#if INSTANCED
-layout(location=3) in mat4 aInstance;  // one copy's transform (InstancedRenderer)
-#endif
+// One copy's transform (InstancedRenderer); a mesh drawn once leaves the
+// attribute at the identity, so one program serves both.
+layout(location=3) in mat4 aInstance;
 uniform mat4 uModel, uViewProj, uLightViewProj;
-uniform mat3 uNormalMat;
+uniform mat3 uNormalMat;  // for copies, the object's own turn and scale
 uniform vec3 uLightDir, uSkyAmbient, uGroundAmbient, uCameraPos;
 uniform vec2 uTexScale, uTexOffset;
 out vec3 vToEye; out vec2 vUv; out vec3 vAmbient; out float vDiffuse; out vec3 vLight;
 void main() {
-#if INSTANCED
-  mat4 model = uModel * aInstance;
-  vec4 w = model * vec4(aPos, 1.0);
-  vec3 n = normalize(mat3(model) * aNormal);  // copies are turned and scaled, not sheared
-#else
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vec3 n = normalize(uNormalMat * aNormal);
-#endif
+  vec4 w = uModel * (aInstance * vec4(aPos, 1.0));
+  vec3 n = normalize(uNormalMat * (mat3(aInstance) * aNormal));
   vToEye = uCameraPos - w.xyz;
   vUv = aUv * uTexScale + uTexOffset;
   // The side that faces the viewer is lit (meshes may be wound either way);
@@ -115,10 +109,12 @@ void main() {
 #endif
 })";
 
+// Depth only; copies bring their transform like in the scene's programs.
 const char* kShadowVs = R"(#version 330 core
 layout(location=0) in vec3 aPos;
+layout(location=3) in mat4 aInstance;
 uniform mat4 uMvp;
-void main() { gl_Position = uMvp * vec4(aPos, 1.0); })";
+void main() { gl_Position = uMvp * (aInstance * vec4(aPos, 1.0)); })";
 const char* kShadowFs = R"(#version 330 core
 void main() {})";
 
@@ -253,27 +249,34 @@ void setCulling(int& current, int winding) {
     }
 }
 
-}  // namespace
+// Meshes drawn once read the per-copy transform (locations 3..6) as the
+// identity: the attribute's current value. It is set again after each run of
+// the copies' draws, which read it from arrays (GL leaves the current value
+// of an attribute undefined after a draw that reads it from an array).
+void identityCopyTransform() {
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttrib4f(3 + c, c == 0 ? 1.f : 0.f, c == 1 ? 1.f : 0.f, c == 2 ? 1.f : 0.f, c == 3 ? 1.f : 0.f);
+}
 
-GLuint buildSceneProgram(int v, bool instanced, bool vignette) {
+// The scene's program in variant `v` (see SceneRenderer::scene_).
+GLuint buildSceneProgram(int v, bool vignette) {
     const int kind = v / 2;
     const std::string defs = std::string("#version 330 core\n#define SHADOWS ") +
                              (kind == 1 || kind == 3 ? "1" : "0") + "\n#define FILTERED " +
                              (kind == 3 ? "1" : "0") + "\n#define UNLIT " + (kind == 2 ? "1" : "0") +
-                             "\n#define TEXTURED " + (v % 2 ? "1" : "0") + "\n#define INSTANCED " +
-                             (instanced ? "1" : "0") + "\n";
-    return buildProgram(instanced ? "instanced scene" : "scene", (defs + kSceneVs).c_str(),
-                        withVignette(defs + kSceneFs, vignette).c_str());
+                             "\n#define TEXTURED " + (v % 2 ? "1" : "0") + "\n";
+    return buildProgram("scene", (defs + kSceneVs).c_str(), withVignette(defs + kSceneFs, vignette).c_str());
 }
 
+}  // namespace
+
 SceneRenderer::SceneRenderer(Textures& textures, bool vignette)
-    : textures_(textures), instanced_(textures), particles_(std::make_unique<ParticleRenderer>()) {
-    buildPrograms(vignette);
-    shadow_.id = buildProgram("shadow", kShadowVs, kShadowFs);
-    for (int v = 0; v < 2; ++v) {
-        const std::string bakeDefs = std::string("#version 330 core\n#define PANORAMA ") + (v ? "1" : "0") + "\n";
-        skyBake_[v].id = buildProgram("sky cube", (bakeDefs + kSkyBakeVs).c_str(), (bakeDefs + kSkyBakeFs).c_str());
-    }
+    : textures_(textures), instanced_(textures, scene_), particles_(std::make_unique<ParticleRenderer>()) {
+    // Every level draws lit and unlit pieces; the shadowed variants, the
+    // shadow map and the sky's programs come with the first frame that
+    // needs them (each program the driver holds costs it about a megabyte).
+    usePrograms(vignette, 0);
+    identityCopyTransform();
     glGenVertexArrays(1, &skyVao_);
     glGenTextures(1, &skyCube_);
     glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
@@ -284,12 +287,19 @@ SceneRenderer::SceneRenderer(Textures& textures, bool vignette)
     // No seamless filtering across the faces: it costs the sky pass a third
     // of its time on llvmpipe, and the baked sky is smooth where faces meet.
     glGenFramebuffers(1, &skyFbo_);
-
     glGenFramebuffers(1, &shadowFbo_);
-    makeShadowMap(shadowSize_);
+}
+
+void SceneRenderer::dropShadowMap() {
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowTex_ = 0;
+    shadowOk_ = false;
+    if (shadow_.id) glDeleteProgram(shadow_.id);
+    shadow_ = Program{};
 }
 
 void SceneRenderer::makeShadowMap(int size) {
+    if (!shadow_.id) shadow_.id = buildProgram("shadow", kShadowVs, kShadowFs);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     shadowSize_ = size;
     glGenTextures(1, &shadowTex_);
@@ -308,7 +318,7 @@ void SceneRenderer::makeShadowMap(int size) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    shadowOk_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    shadowOk_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && shadow_.id;
     if (!shadowOk_) spdlog::warn("gl: the shadow map framebuffer ({0}x{0}) is incomplete; no shadows", size);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -342,24 +352,34 @@ bool SceneRenderer::makeSceneTarget(int w, int h) {
 
 bool SceneRenderer::particlesOk() const { return particles_ && particles_->ok(); }
 
-void SceneRenderer::buildPrograms(bool vignette) {
-    for (Program& p : scene_) {
-        if (p.id) glDeleteProgram(p.id);
-        p.id = 0;
+void SceneRenderer::usePrograms(bool vignette, int shadowKind) {
+    if (vignette == vignetteBuilt_ && shadowKind == shadowKindBuilt_) return;
+    if (vignette != vignetteBuilt_) {
+        for (Program& p : sky_) {
+            if (p.id) glDeleteProgram(p.id);
+            p = Program{};  // made again at its next use
+        }
     }
-    // A new program may get an old one's name: each starts with no uniform locations.
     for (int v = 0; v < 8; ++v) {
-        scene_[v] = Program{};
-        scene_[v].id = buildSceneProgram(v, false, vignette);
+        Program& p = scene_[static_cast<size_t>(v)];
+        const int kind = v / 2;
+        const bool wanted = kind == 0 || kind == 2 || (shadowKind != 0 && kind == shadowKind);
+        if (p.id && wanted && vignette == vignetteBuilt_) continue;
+        if (p.id) glDeleteProgram(p.id);
+        p = Program{};  // a new program may get the old one's name: forget its uniform locations
+        if (wanted) p.id = buildSceneProgram(v, vignette);
     }
-    for (int v = 0; v < 2; ++v) {
-        if (sky_[v].id) glDeleteProgram(sky_[v].id);
-        sky_[v] = Program{};
-        const std::string defs = std::string("#version 330 core\n#define SOLID ") + (v ? "1" : "0") + "\n";
-        sky_[v].id = buildProgram("sky", (defs + kSkyVs).c_str(), withVignette(defs + kSkyFs, vignette).c_str());
-    }
-    instanced_.buildPrograms(vignette);
     vignetteBuilt_ = vignette;
+    shadowKindBuilt_ = shadowKind;
+}
+
+const Program& SceneRenderer::skyProgram(bool solid) {
+    Program& p = sky_[solid ? 1 : 0];
+    if (!p.id) {
+        const std::string defs = std::string("#version 330 core\n#define SOLID ") + (solid ? "1" : "0") + "\n";
+        p.id = buildProgram("sky", (defs + kSkyVs).c_str(), withVignette(defs + kSkyFs, vignetteBuilt_).c_str());
+    }
+    return p;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -380,7 +400,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteTextures(1, &skyCube_);
     for (const Program& p : scene_)
         if (p.id) glDeleteProgram(p.id);
-    for (GLuint p : {shadow_.id, sky_[0].id, sky_[1].id, skyBake_[0].id, skyBake_[1].id})
+    for (GLuint p : {shadow_.id, sky_[0].id, sky_[1].id})
         if (p) glDeleteProgram(p);
 }
 
@@ -433,7 +453,11 @@ void SceneRenderer::evictUnused() {
 
 void SceneRenderer::bakeSky(const render::Material& sky) {
     const bool panorama = !sky.mainTexture.empty();
-    const Program& p = skyBake_[panorama ? 1 : 0];
+    // The bake's program is only needed for the bake.
+    const std::string defs = std::string("#version 330 core\n#define PANORAMA ") + (panorama ? "1" : "0") + "\n";
+    Program p;
+    p.id = buildProgram("sky cube", (defs + kSkyBakeVs).c_str(), (defs + kSkyBakeFs).c_str());
+    if (!p.id) return;
     // Each face is drawn into a scratch texture, read back and uploaded into
     // the cube map: llvmpipe stalls every draw that samples a texture that
     // has been a render target (2 ms a frame here), a fresh upload does not.
@@ -472,6 +496,7 @@ void SceneRenderer::bakeSky(const render::Material& sky) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glDeleteTextures(1, &scratch);
+    glDeleteProgram(p.id);
     glActiveTexture(GL_TEXTURE0);
     bakedSky_ = {sky.color, sky.mainTexture};
     // The panorama is only read by the bake (2.8 MB for a 1024x512 one with
@@ -482,7 +507,8 @@ void SceneRenderer::bakeSky(const render::Material& sky) {
 SceneStats SceneRenderer::render(engine::World& world, int width, int height, float vignette) {
     const render::QualityLevel& q = render::qualityLevel(world.system<render::RenderSettings>().qualityLevel);
     textures_.setTrilinear(q.trilinear);
-    if (q.vignette != vignetteBuilt_) buildPrograms(q.vignette);
+    usePrograms(q.vignette, q.shadows ? (q.shadowFilter ? 3 : 1) : 0);
+    if (!q.shadows && shadowTex_) dropShadowMap();
     // Below full scale the scene goes into a smaller framebuffer that is
     // then stretched over the window; the UI is drawn after, at full size.
     const float scale = std::isfinite(q.renderScale) ? std::clamp(q.renderScale, 0.1f, 1.f) : 1.f;
@@ -588,7 +614,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
 
     // Shadow map around what the first camera looks at.
     const int mapSize = std::clamp(quality.shadowMapSize, 64, 4096);
-    if (light && light->shadows && quality.shadows && mapSize != shadowSize_) makeShadowMap(mapSize);
+    if (light && light->shadows && quality.shadows && (!shadowTex_ || mapSize != shadowSize_)) makeShadowMap(mapSize);
     const bool shadows = light && light->shadows && quality.shadows && shadowOk_;
     const bool filtered = shadows && quality.shadowFilter;
     mat4 lightVP(1.f);
@@ -626,7 +652,8 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             ++stats.shadowCasters;
             stats.shadowTriangles += it.g->count / 3;
         }
-        stats.shadowCasters += instanced_.drawShadows(lightVP, planes);
+        stats.shadowCasters += instanced_.drawShadows(lightVP, planes, shadow_);
+        identityCopyTransform();
         stats.shadowTriangles += instanced_.lastTriangles();
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
@@ -705,9 +732,8 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             p.seti("uShadow", 1);
             p.set("uVignette", vignetteArgs);
         };
-        for (const Program& p : scene_) frameUniforms(p);
-        if (!instanced_.empty())
-            for (const Program& p : instanced_.programs()) frameUniforms(p);
+        for (const Program& p : scene_)
+            if (p.id) frameUniforms(p);
         const Program* current = nullptr;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -770,6 +796,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         if (!instanced_.empty()) {
             stats.drawn += instanced_.draw(planes, filtered ? 3 : shadows ? 1 : 0, stats.culled, eye,
                                           shadows ? &shadowBox : nullptr, quality.detailScale);
+            identityCopyTransform();
             stats.triangles += instanced_.lastTriangles();
             current = nullptr;
             cullMode = 2;
@@ -785,7 +812,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         // vignette reaches it too.
         if (skyPass) {
             glDepthMask(GL_FALSE);
-            const Program& sp = sky_[skySet ? 0 : 1];
+            const Program& sp = skyProgram(!skySet);
             glUseProgram(sp.id);
             // Turning the sky by +r turns the ray we look along by -r in its frame.
             const float r = glm::radians(sky.GetFloat("_Rotation"));

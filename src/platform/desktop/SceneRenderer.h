@@ -13,6 +13,7 @@
 // whether textures blend two mip levels, how soon scenery turns plainer, and
 // whether the vignette is drawn (the programs are built again when it changes).
 #include <glad/gl.h>
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,11 +61,13 @@ public:
     // level expected first; another is built at its first frame).
     explicit SceneRenderer(Textures& textures, bool vignette = true);
     ~SceneRenderer();
-    bool ok() const {
-        for (const Program& p : scene_)
-            if (!p.id) return false;
-        return instanced_.ok() && shadow_.id && particlesOk() && sky_[0].id && sky_[1].id && skyBake_[0].id &&
-               skyBake_[1].id;
+    // Whether the programs every level draws with were built.
+    bool ok() const { return scene_[0].id && scene_[1].id && scene_[4].id && scene_[5].id && particlesOk(); }
+    // Scene programs the driver holds (for tests).
+    int programsHeld() const {
+        int n = 0;
+        for (const Program& p : scene_) n += p.id ? 1 : 0;
+        return n;
     }
 
     // Draws into the current framebuffer of the given size in pixels,
@@ -93,19 +96,32 @@ private:
     void bakeSky(const render::Material& sky);
     SceneStats renderInto(engine::World& world, int width, int height, float vignette,
                           const render::QualityLevel& quality);
-    // (Re)builds the scene's, the copies' and the sky's programs, with or
-    // without the vignette.
-    void buildPrograms(bool vignette);
-    // (Re)makes the shadow map at this many texels across.
+    // Builds the scene programs a level draws with, lit and unlit, and those
+    // of its shadows (`shadowKind` 1 single look-up, 3 filtered, 0 none),
+    // and lets the others go; all of them (and the sky's) again when the
+    // vignette changes.
+    void usePrograms(bool vignette, int shadowKind);
+    // The sky's program, from the cube map or (solid) the clear colour; built
+    // at its first use.
+    const Program& skyProgram(bool solid);
+    // (Re)makes the shadow map at this many texels across, and the program
+    // that draws into it.
     void makeShadowMap(int size);
+    // Lets the shadow map and its program go (a level without shadows).
+    void dropShadowMap();
     // The smaller framebuffer the scene is drawn into below full scale.
     bool makeSceneTarget(int w, int h);
 
     Textures& textures_;
-    InstancedRenderer instanced_;  // scenery: many copies of a mesh per draw
-    Program scene_[8], shadow_;  // scene: lit, lit with shadows, unlit, lit with filtered shadows; each plain and textured
+    // Scene programs for meshes drawn once and for the copies' batches alike:
+    // lit, lit with shadows, unlit, lit with filtered shadows; each plain and
+    // textured. Those the level does not draw with are not built.
+    std::array<Program, 8> scene_;
+    Program shadow_;  // depth only, into the shadow map
     bool vignetteBuilt_ = true;  // whether the programs hold the vignette
-    Program sky_[2], skyBake_[2];  // sky: from the cube map, clear colour; cube map: drawn, panorama
+    int shadowKindBuilt_ = -1;   // the shadowed variant built (usePrograms; -1 none yet)
+    InstancedRenderer instanced_;  // scenery: many copies of a mesh per draw
+    Program sky_[2];  // sky: from the cube map, clear colour
     GLuint skyVao_ = 0;
     // Texels across a face of the sky's cube map: the sky is a smooth gradient
     // with soft clouds, and 256 (1.5 MB for the six faces) looks the same as 512.
