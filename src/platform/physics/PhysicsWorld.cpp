@@ -10,6 +10,7 @@
 #include "physics/PhysicsWorldDetail.h"
 #include "physics/Rigidbody.h"
 #include "physics/StaticMesh.h"
+#include "physics/TriggerBoxOverlap.h"
 #include "physics/TriggerSets.h"
 
 namespace physics {
@@ -73,6 +74,11 @@ PhysicsWorld::PhysicsWorld(engine::World& w)
                                                        solver_.get(), config_.get())),
       staticMesh_(std::make_unique<StaticMesh>()),
       triggerSets_(std::make_unique<TriggerSets>()) {
+    // Box against box goes through the trigger-set shortcut (Bullet's own
+    // algorithm for every other pair).
+    boxBox_ = std::make_unique<TriggerBoxOverlap::CreateFunc>(
+        config_->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE));
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxBox_.get());
     world_->setGravity(toBt(gravity_));
     // Only moving objects need their bounds refreshed every step.
     world_->setForceUpdateAllAabbs(false);

@@ -42,6 +42,7 @@ struct btDbvtBroadphase;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btSequentialImpulseConstraintSolver;
+struct btCollisionAlgorithmCreateFunc;
 
 namespace engine {
 class Collider;
@@ -52,6 +53,7 @@ namespace physics {
 class Rigidbody;
 class StaticMesh;
 class TriggerSets;
+struct TriggerBoxOverlap;
 
 // Collision groups.
 enum Group : int {
@@ -172,6 +174,7 @@ private:
     engine::World& engine_;
     engine::Vec3 gravity_{0.f, -9.81f, 0.f};
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> boxBox_;  // outlives the dispatcher
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
