@@ -108,6 +108,14 @@ std::vector<Sample> accelerate(SoundRide& t, float seconds) {
     return out;
 }
 
+// Off the throttle into a half-second handbrake skid.
+void skid(SoundRide& t) {
+    t.v->throttleInput = 0.f;
+    t.v->handbrakeInput = 1.f;
+    t.r.h.seconds(0.5f);
+    t.v->handbrakeInput = 0.f;
+}
+
 TEST(BikeSounds, TheEngineIdlesThenRevsUpThroughTheGearsAndDropsAtEachShift) {
     for (int bikeNo : {0, 4}) {
         SCOPED_TRACE(testing::Message() << "bike " << bikeNo);
@@ -239,10 +247,7 @@ TEST(BikeSounds, EverythingIsSilentWithSoundsOff) {
     ASSERT_TRUE(t.v && t.s);
     const size_t from = t.recorded();
     accelerate(t, 6.f);
-    t.v->throttleInput = 0.f;
-    t.v->handbrakeInput = 1.f;  // a skid
-    t.r.h.seconds(0.5f);
-    t.v->handbrakeInput = 0.f;
+    skid(t);
     ASSERT_TRUE(t.drop(4.f));  // a hard landing
     for (audio::AudioSource* a : t.loops()) EXPECT_EQ(SoundRide::heard(a), 0.f) << a->gameObject().name;
     const auto& played = t.r.h.world().system<audio::AudioSystem>().played;
@@ -264,10 +269,7 @@ TEST(BikeSounds, AnUnheardRidePlaysNothingAndIsHeardAtOnceAgainWithoutLateThuds)
     t.r.h.world().setPresenting(false);
     const size_t from = t.recorded();
     accelerate(t, 2.f);
-    t.v->throttleInput = 0.f;
-    t.v->handbrakeInput = 1.f;  // a skid
-    t.r.h.seconds(0.5f);
-    t.v->handbrakeInput = 0.f;
+    skid(t);
     const int landings = t.v->landings();
     ASSERT_TRUE(t.drop(4.f));  // a hard landing
     ASSERT_GT(t.v->landings(), landings);
