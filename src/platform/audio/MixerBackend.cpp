@@ -62,10 +62,11 @@ void MixerBackend::setListenerVolume(float v) {
 }
 
 void MixerBackend::play(const AudioSource& s, const AudioClip& c) {
+    auto pcm = pcmFor(c);  // may read the file: not while the device waits on the lock
     std::lock_guard lock(mutex_);
     Voice& v = music_[&s];
     v = Voice{};
-    v.pcm = pcmFor(c);
+    v.pcm = std::move(pcm);
     v.loop = s.loop;
     v.playing = true;
     follow(v, s, s.volume);
@@ -83,6 +84,7 @@ void MixerBackend::pause(const AudioSource& s, bool paused) {
 }
 
 void MixerBackend::oneShot(const AudioSource& s, const AudioClip& c, float volume) {
+    auto pcm = pcmFor(c);  // may read the file: not while the device waits on the lock
     std::lock_guard lock(mutex_);
     Voice* voice = nullptr;
     for (auto& v : shots_)
@@ -95,7 +97,7 @@ void MixerBackend::oneShot(const AudioSource& s, const AudioClip& c, float volum
         voice = &shots_.emplace_back();
     }
     *voice = Voice{};
-    voice->pcm = pcmFor(c);
+    voice->pcm = std::move(pcm);
     voice->owner = &s;
     voice->playing = true;
     follow(*voice, s, volume);
@@ -105,28 +107,19 @@ void MixerBackend::oneShot(const AudioSource& s, const AudioClip& c, float volum
 void MixerBackend::update(const std::vector<engine::Ref<AudioSource>>& sources) {
     std::lock_guard lock(mutex_);
     // Follow the live sources; forget the ones that are gone.
-    std::map<const AudioSource*, Voice> live;
-    for (auto& r : sources) {
-        const AudioSource* s = r.get();
-        if (!s) continue;
-        if (auto it = music_.find(s); it != music_.end()) {
-            follow(it->second, *s, s->volume);
-            it->second.loop = s->loop;
-            live.insert(std::move(*it));
-            music_.erase(it);
-        }
+    live_.clear();
+    for (auto& r : sources)
+        if (const AudioSource* s = r.get()) live_.insert(s);
+    std::erase_if(music_, [&](const auto& kv) { return !live_.count(kv.first); });
+    for (auto& [s, v] : music_) {
+        follow(v, *s, s->volume);
+        v.loop = s->loop;
     }
-    music_ = std::move(live);
-    for (auto& v : shots_) {
-        if (!v.owner || music_.count(v.owner)) continue;
-        bool stillThere = false;
-        for (auto& r : sources)
-            if (r.get() == v.owner) stillThere = true;
-        if (!stillThere) {
+    for (auto& v : shots_)
+        if (v.owner && !live_.count(v.owner)) {
             v.playing = false;  // its source went with its object
             v.owner = nullptr;
         }
-    }
     if (silent()) {
         // Keep the silent mix's clock with real time, at most a quarter second a frame.
         const uint64_t now = nowMicros();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "audio/AudioSystem.h"
@@ -74,7 +75,8 @@ private:
     std::function<void()> detach_;
     std::string deviceName_ = "silent";
     float listener_ = 1.f;
-    std::map<const AudioClip*, std::shared_ptr<const Pcm>> pcm_;
+    std::map<const AudioClip*, std::shared_ptr<const Pcm>> pcm_;  // the game thread's alone
+    std::unordered_set<const AudioSource*> live_;                   // update()'s, kept for its storage
     std::map<const AudioSource*, Voice> music_;
     std::vector<Voice> shots_;
     std::vector<float> sum_;         // the mix before it is clipped to 16 bits

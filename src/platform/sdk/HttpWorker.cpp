@@ -54,8 +54,7 @@ size_t onBytes(char* data, size_t size, size_t n, void* user) {
 struct HttpWorker::Impl {
     const Curl* c = nullptr;  // libcurl, once the first request started the worker
     std::string unavailable;  // why libcurl could not be opened
-    bool started = false;
-    std::mutex startMutex;
+    std::once_flag startOnce;
     mutable std::mutex mutex;
     std::deque<std::unique_ptr<Job>> incoming;
     std::vector<std::unique_ptr<Job>> finished;
@@ -67,15 +66,13 @@ struct HttpWorker::Impl {
 
     // libcurl and the worker thread come with the first request.
     bool start() {
-        std::lock_guard<std::mutex> lock(startMutex);
-        if (!started) {
-            started = true;
+        std::call_once(startOnce, [this] {
             if ((c = curlLibrary(unavailable))) {
                 multi = c->curl_multi_init();
                 c->curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 4L);
                 thread = std::thread([this] { run(); });
             }
-        }
+        });
         return c != nullptr;
     }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Web GETs on a worker thread (libcurl, opened with the first request: see
-// CurlLibrary.h), for the promotion database and the promotion downloads. Requests never block the caller: they are queued, run
-// on the worker (several at once), and their answers wait there until the
-// caller's thread calls poll(), which runs the callbacks. So an answer is
+// CurlLibrary.h), for the promotion database and the promotion downloads.
+// Requests never block the caller: they are queued, run on the worker
+// (several at once), and their answers wait there until the caller's thread
+// calls poll(), which runs the callbacks. So an answer is
 // always delivered in a later frame's update, never inside get()/download().
 //
 // Every transfer has a connect timeout, an overall timeout, a stall timeout
