@@ -50,21 +50,6 @@ static_assert(std::size(kSpots) == static_cast<size_t>(Autopilot::Spot::Count));
 Autopilot::Autopilot(engine::World& world, std::ostream& out)
     : world_(world), out_(out), trace_(std::getenv("SB_PILOT_TRACE") != nullptr) {}
 
-const Autopilot::Found& Autopilot::find(const std::string& path) const {
-    if (foundAt_ != world_.structureVersion()) {
-        found_.clear();
-        foundAt_ = world_.structureVersion();
-    }
-    auto it = found_.find(path);
-    if (it == found_.end()) {
-        Found f;
-        f.object = world_.FindByPath(path);
-        f.button = f.object ? f.object->GetComponent<ui::Button>() : nullptr;
-        it = found_.emplace(path, f).first;
-    }
-    return it->second;
-}
-
 const Autopilot::Found& Autopilot::find(Spot s) const {
     if (spotsAt_ != world_.structureVersion()) {
         for (bool& k : spotKnown_) k = false;
@@ -350,7 +335,7 @@ void Autopilot::ride(GameManager& gm) {
 
 void Autopilot::printResult() {
     auto text = [&](const char* path) {
-        engine::GameObject* go = find(std::string(kResult) + path).object;
+        engine::GameObject* go = world_.FindByPath(std::string(kResult) + path);  // once a ride
         auto* t = go ? go->GetComponent<ui::Text>() : nullptr;
         return t ? t->plainText() : std::string("?");
     };

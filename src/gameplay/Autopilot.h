@@ -9,7 +9,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
@@ -58,15 +57,14 @@ private:
     void hold(Spot pedal, bool down);
     bool click(Spot s);
     bool shown(Spot s) const;
-    // The object at a path from a root and its button (null when there is
-    // none). Kept while the World's structure version stays the same: the
-    // pilot looks at the same few objects every frame, and a scan of a long
+    // The object at a spot's path and its button (null when there is none).
+    // Kept while the World's structure version stays the same: the pilot
+    // looks at the same few objects every frame, and a scan of a long
     // course's objects each time costs more than the ride's physics.
     struct Found {
         engine::GameObject* object = nullptr;
         ui::Button* button = nullptr;
     };
-    const Found& find(const std::string& path) const;
     const Found& find(Spot s) const;
     // The lifters and swings of the scene (as FindObjectsOfType sees them),
     // with what the pilot asks of each, kept the same way.
@@ -122,8 +120,6 @@ private:
     mutable uint64_t spotsAt_ = 0;  // the structure version `spots_` are of
     mutable Found spots_[static_cast<size_t>(Spot::Count)];
     mutable bool spotKnown_[static_cast<size_t>(Spot::Count)] = {};
-    mutable uint64_t foundAt_ = 0;  // the structure version `found_` is of
-    mutable std::unordered_map<std::string, Found> found_;
     mutable uint64_t obstaclesAt_ = 0;
     mutable std::vector<Lifter> lifters_;
     mutable std::vector<Swing> swings_;

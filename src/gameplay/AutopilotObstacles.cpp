@@ -212,7 +212,7 @@ bool Autopilot::obstacleInTheWay(const vehicle_kit::VehicleController& v, const 
                     box->center + engine::Vec3(0, box->size.y * (static_cast<float>(i) / 12.f - 0.5f), 0);
                 const engine::Vec3 w = pivot + q * local;
                 const float x = glm::dot(w - pivot, across) - bx;
-                if (std::fabs(x) < 0.9f + box->size.x * 0.5f && w.y > ground - 0.3f && w.y < ground + 2.f)
+                if (std::fabs(x) < reach && w.y > ground - 0.3f && w.y < ground + 2.f)
                     return true;
             }
         }

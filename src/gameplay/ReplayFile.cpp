@@ -8,7 +8,6 @@
 #include <glm/gtc/quaternion.hpp>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 

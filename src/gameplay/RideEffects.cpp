@@ -99,9 +99,7 @@ void RideEffects::Update() {
     engine::GameObject& bike = v->gameObject();
     if (!bike.activeInHierarchy()) return;
     const float dt = world().time().deltaTime;
-    render::InterpolatedPose* posed = pose_.get();
-    if (!posed || &posed->gameObject() != &bike) pose_ = posed = &render::InterpolatedPose::on(bike);
-    const render::InterpolatedPose& pose = *posed;
+    const render::InterpolatedPose& pose = render::InterpolatedPose::on(bike, pose_);
     if (!world().presenting()) {
         // Nobody sees the ride: nothing to raise, and what the bike did so
         // far counts as seen.

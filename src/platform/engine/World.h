@@ -185,10 +185,11 @@ public:
 
     // Whether the frames are seen: on (the default) for a window and for
     // tests, off for a run nobody watches (the headless pilots and replay
-    // checks). Off, work that only shapes the picture is skipped (the follow
-    // camera's easing and its sweep through the course, particles, the
-    // ride's dust and sparks); nothing that feeds the game may depend on it,
-    // so a ride goes exactly the same either way.
+    // checks). Off, work that only shapes the picture or the sound is
+    // skipped (the follow camera's easing and sweep, particles, ride effects,
+    // the bike's sounds, key hints, the sky's turning, the rider's and the
+    // bike's pictures until a crash needs them); nothing that feeds the game
+    // may depend on it, so a ride goes exactly the same either way.
     bool presenting() const { return presenting_; }
     void setPresenting(bool on) { presenting_ = on; }
 

@@ -99,7 +99,7 @@ private:
     friend class physics::TriggerSets;
     uint64_t id_;
     physics::Rigidbody* body_ = nullptr;            // owning body, when attached
-    int childIndex_ = -1;                           // index in the body's compound
+    int childIndex_ = -1;                           // index in its body's compound or its trigger set
     bool inWorld_ = false;                          // registered with the physics world
     bool pending_ = false;                          // waits for its Bullet objects
     bool merged_ = false;                           // its triangles are in the merged static mesh

@@ -103,7 +103,8 @@ bool MeshRayGrid::candidates(const btVector3& from, const btVector3& to, std::ve
                          std::max(float(from.z()), float(to.z()))};
     const float fx0 = std::floor((lo[0] - x0_) / kCell), fx1 = std::floor((hi[0] - x0_) / kCell);
     const float fz0 = std::floor((lo[2] - z0_) / kCell), fz1 = std::floor((hi[2] - z0_) / kCell);
-    if (!(fx1 - fx0 < 8.f && fz1 - fz0 < 8.f) || (fx1 - fx0 + 1.f) * (fz1 - fz0 + 1.f) > float(kMaxCells)) return false;
+    // (written so that a ray with a NaN in it goes to Bullet too)
+    if (!(fx1 - fx0 < float(kMaxSide) && fz1 - fz0 < float(kMaxSide))) return false;
     if (fx1 < 0.f || fz1 < 0.f || fx0 >= float(nx_) || fz0 >= float(nz_)) return true;  // off the mesh
     const int cx0 = std::max(0, static_cast<int>(fx0)), cx1 = std::min(nx_ - 1, static_cast<int>(fx1));
     const int cz0 = std::max(0, static_cast<int>(fz0)), cz1 = std::min(nz_ - 1, static_cast<int>(fz1));
@@ -133,7 +134,7 @@ void MeshRayGrid::corners(int triangle, btVector3 out[3]) const {
     const std::vector<int>& t = *tris_;
     for (int j = 2; j >= 0; --j) {
         const float* p = &v[static_cast<size_t>(t[static_cast<size_t>(triangle) * 3 + static_cast<size_t>(j)]) * 3];
-        out[j] = btVector3(p[0] * 1.f, p[1] * 1.f, p[2] * 1.f);
+        out[j] = btVector3(p[0], p[1], p[2]);
     }
 }
 

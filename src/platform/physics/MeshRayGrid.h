@@ -29,7 +29,7 @@ public:
     void corners(int triangle, btVector3 out[3]) const;
 
     static constexpr float kCell = 4.f;   // metres
-    static constexpr int kMaxCells = 64;  // a longer ray is left to Bullet
+    static constexpr int kMaxSide = 8;  // cells a ray may span along x or z; a longer one is left to Bullet
 
 private:
     const std::vector<float>* verts_ = nullptr;

@@ -53,7 +53,6 @@ namespace physics {
 class Rigidbody;
 class StaticMesh;
 class TriggerSets;
-struct TriggerBoxOverlap;
 
 // Collision groups.
 enum Group : int {

@@ -2,8 +2,6 @@
 #include "physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cmath>
-#include <spdlog/spdlog.h>
 
 #include "engine/GameObject.h"
 #include "physics/BulletMath.h"
@@ -16,7 +14,6 @@
 namespace physics {
 
 using engine::Collider;
-using engine::Quat;
 using engine::Vec3;
 
 Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) const {

@@ -3,8 +3,6 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
-#include <cmath>
-#include <spdlog/spdlog.h>
 
 #include "engine/GameObject.h"
 #include "physics/BulletMath.h"

@@ -63,6 +63,7 @@ void StaticMesh::rebuild(btCollisionWorld& world) {
     }
     grid_.clear();
     shape_.reset();
+    edges_.reset();
     arrays_.reset();
     std::erase(members_, nullptr);
     verts_.clear();

@@ -51,15 +51,7 @@ Vec3 FollowCamera::desiredPosition(const Vec3& p, const Vec3& fwd) const {
     return p + right * offset.x + Vec3(0, offset.y, 0) + f * offset.z;
 }
 
-InterpolatedPose& FollowCamera::poseOf(engine::GameObject& go) {
-    // Looked for once per target, not every frame.
-    InterpolatedPose* p = pose_.get();
-    if (!p || &p->gameObject() != &go) {
-        p = &InterpolatedPose::on(go);
-        pose_ = p;
-    }
-    return *p;
-}
+InterpolatedPose& FollowCamera::poseOf(engine::GameObject& go) { return InterpolatedPose::on(go, pose_); }
 
 FollowCamera::Target FollowCamera::readTarget(float dt) {
     Target t;

@@ -15,6 +15,12 @@ InterpolatedPose& InterpolatedPose::on(engine::GameObject& go) {
     return *go.AddComponent<InterpolatedPose>();
 }
 
+InterpolatedPose& InterpolatedPose::on(engine::GameObject& go, engine::Ref<InterpolatedPose>& cache) {
+    InterpolatedPose* p = cache.get();
+    if (!p || &p->gameObject() != &go) cache = p = &on(go);
+    return *p;
+}
+
 void InterpolatedPose::snap() {
     fromPos_ = transform().position();
     fromRot_ = transform().rotation();

@@ -38,6 +38,9 @@ public:
 
     // The component on this object, added when missing.
     static InterpolatedPose& on(engine::GameObject& go);
+    // The same, looked for only when `cache` holds none or another object's
+    // (for a caller that asks about one object every frame).
+    static InterpolatedPose& on(engine::GameObject& go, engine::Ref<InterpolatedPose>& cache);
 
     void Start() override { snap(); }
     void FixedUpdate() override;
