@@ -5,6 +5,9 @@
 #   - median frame: "median frame work N ms" of the exit log (the work of a
 #     frame without the sleep that paces it to 60 a second), and its 95th
 #     percentile ("frame work 95th percentile N ms");
+#   - drawing thread: "drawing thread busy N ms a frame", the CPU time of the
+#     game's own thread per frame (llvmpipe turns draws into triangles there;
+#     its own threads shade them), a floor under the frame time;
 #   - peak memory: the exit log's "peak memory N MB" (the process's VmHWM);
 #   - load: "first frame of scene 'GamePlay' N ms after its load" (the scene
 #     with its course, bike and scenery built, woken and its first frame drawn),
@@ -64,13 +67,14 @@ for q in "HIGH 5" "LOW 2"; do
     frame=$(sed -n 's/.*median frame work \([0-9.]*\) ms.*/\1/p' "$log" | tail -1)
     p95=$(sed -n 's/.*frame work 95th percentile \([0-9.]*\) ms.*/\1/p' "$log" | tail -1)
     parts=$(sed -n 's/.*median frame work [0-9.]* ms (\([^)]*\)).*/\1/p' "$log" | tail -1)
+    busy=$(sed -n 's/.*drawing thread busy \([0-9.]*\) ms a frame.*/\1/p' "$log" | tail -1)
     frames=$(sed -n 's/.*desktop: \([0-9]*\) frames; median.*/\1/p' "$log" | tail -1)
     memory=$(sed -n 's/.*peak memory \([0-9]*\) MB.*/\1/p' "$log" | tail -1)
     load=$(sed -n "s/.*first frame of scene 'GamePlay' \([0-9]*\) ms after its load.*/\1/p" "$log" | tail -1)
     built=$(sed -n 's/.*course: .* built in \([0-9.]*\) ms.*/\1/p' "$log" | tail -1)
     merged=$(sed -n 's/.*physics: .* merged .* in \([0-9.]*\) ms.*/\1/p' "$log" | tail -1)
-    printf 'course %s %-4s (level %s): median frame %s ms, 95th percentile %s ms (%s) over %s frames; peak memory %s MB; scene load to first frame %s ms (course built in %s ms, collision mesh merged in %s ms)\n' \
-        "$course" "$name" "$level" "${frame:-?}" "${p95:-?}" "${parts:-?}" "${frames:-?}" "${memory:-?}" "${load:-?}" \
+    printf 'course %s %-4s (level %s): median frame %s ms, 95th percentile %s ms (%s) over %s frames; drawing thread %s ms; peak memory %s MB; scene load to first frame %s ms (course built in %s ms, collision mesh merged in %s ms)\n' \
+        "$course" "$name" "$level" "${frame:-?}" "${p95:-?}" "${parts:-?}" "${frames:-?}" "${busy:-?}" "${memory:-?}" "${load:-?}" \
         "${built:-?}" "${merged:-?}"
     if [ -z "$frame" ]; then
         echo "  (no frame stats in the log; its end:)" >&2

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <glad/gl.h>
@@ -118,6 +119,13 @@ long peakMemoryKb() {
     while (std::getline(in, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
+}
+
+// CPU time this thread has used, ms.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> v) {
@@ -264,6 +272,8 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
     bool running = true, quitSent = false, minimized = false;
     auto last = Clock::now();
     const auto wallStart = last;
+    double cpuStart = 0;  // from the 60th frame on, past the scene's load
+    constexpr long kCpuFrom = 60;
     while (running) {
         const auto frameStart = Clock::now();
         SDL_Event ev;
@@ -397,6 +407,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         if (o.advance) o.advance(world, delta);
         else world.step(delta);
         ++frame;
+        if (frame == kCpuFrom) cpuStart = threadCpuMs();
         const auto tUpdate = Clock::now();
         sceneClock.afterUpdate(world, frameStart);
 
@@ -474,6 +485,11 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         "peak memory {} MB",
         frame, median(times.total), median(times.update), median(times.scene), median(times.ui),
         median(times.present), peakMemoryKb() / 1024);
+    // The drawing thread's own share: llvmpipe turns the draws into
+    // triangles on it, and shades them on its own threads.
+    if (frame > kCpuFrom)
+        spdlog::info("desktop: drawing thread busy {:.2f} ms a frame (mean from frame {})",
+                     (threadCpuMs() - cpuStart) / static_cast<double>(frame - kCpuFrom), kCpuFrom);
     spdlog::info("desktop: frame work 95th percentile {:.2f} ms; median draws {:.0f} ({:.0f} triangles), culled {:.0f}, "
                  "shadow casters {:.0f} ({:.0f} triangles)",
                  percentile(times.total, 0.95), median(times.drawn), median(times.tris), median(times.culled),

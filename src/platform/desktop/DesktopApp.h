@@ -21,7 +21,8 @@
 // STUNTBIKE_QUALITY=N sets the graphics quality level at start.
 // At exit it logs the median frame time (the work of a frame, without the
 // sleep that paces it) split into update, scene drawing, UI drawing and
-// present, and the process's peak memory. With STUNTBIKE_FRAME_STATS=1 in
+// present, the drawing thread's own CPU time per frame, and the process's
+// peak memory. With STUNTBIKE_FRAME_STATS=1 in
 // the environment it waits for the GL after the scene and after the UI, so
 // the split shows where the GPU time goes (llvmpipe otherwise does most of
 // its rasterising inside the present).

@@ -572,15 +572,32 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
     std::vector<Item> items;
     const render::DrawPoses drawPoses(world);
     std::vector<std::pair<engine::Ref<render::MeshRenderer>, bool>> wasVisible;
+    // At levels with plainer meshes, a round shape is drawn plain unless it
+    // is big in the first camera's picture: below 90 pixels of bounding
+    // radius, half the segments stray from the true curve by about a pixel
+    // (the ride's and the garage's bike are 30 to 70).
+    const render::Camera& lodCam = *cams.front();
+    const Vec3 lodEye = lodCam.transform().position();
+    const float pixelsAtOneMetre = static_cast<float>(height) * std::clamp(lodCam.rect.w, 0.f, 1.f) * 0.5f /
+                                   std::tan(glm::radians(std::clamp(lodCam.fieldOfView, 1.f, 179.f)) * 0.5f);
+    constexpr float kPlainBelowPixels = 90.f;
     for (auto* r : world.FindObjectsOfType<render::MeshRenderer>()) {
         wasVisible.emplace_back(r, r->visible);
         r->visible = false;
         if (!r->isActiveAndEnabled() || !r->mesh.mesh || r->mesh.mesh->indices.empty()) continue;
-        const GpuMesh& g = gpuMesh(r->mesh.mesh);
         const mat4 model = drawPoses.offsetFor(r->gameObject()) * r->transform().localToWorldMatrix();
         const Vec3 s = r->transform().lossyScale();
         const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-        items.push_back({r, &g, model, Vec3(model * Vec4(g.center, 1.f)), g.radius * maxScale});
+        const GpuMesh* g = &gpuMesh(r->mesh.mesh);
+        Vec3 center(model * Vec4(g->center, 1.f));
+        if (quality.plainMeshes && r->mesh.plain && r->mesh.plain != r->mesh.mesh && !r->mesh.plain->indices.empty()) {
+            const float pixels = g->radius * maxScale * pixelsAtOneMetre / std::max(glm::length(center - lodEye), 0.01f);
+            if (pixels < kPlainBelowPixels) {
+                g = &gpuMesh(r->mesh.plain);
+                center = Vec3(model * Vec4(g->center, 1.f));
+            }
+        }
+        items.push_back({r, g, model, center, g->radius * maxScale});
     }
 
     // The sun.
@@ -793,6 +810,13 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             else if (it.radius < kVast || instanced_.empty())
                 draw(it);
         }
+        // llvmpipe turns draws into triangles on this thread and shades them
+        // on its own threads only once they are handed over. Handing over the
+        // pieces drawn so far (the bike and what lies near it) lets its
+        // threads shade them while this one works through the scenery:
+        // about 2 ms of a HIGH frame here. One hand-over is the best of those
+        // tried; more made the frame slower.
+        glFlush();
         if (!instanced_.empty()) {
             stats.drawn += instanced_.draw(planes, filtered ? 3 : shadows ? 1 : 0, stats.culled, eye,
                                           shadows ? &shadowBox : nullptr, quality.detailScale);

@@ -4,8 +4,17 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render::MeshShape& out,
-                                                 LoadContext& ctx) {
+namespace {
+
+using engine::FieldCodec;
+using engine::JsonScope;
+using engine::LoadContext;
+using engine::Vec2;
+using engine::Vec3;
+
+// The mesh of one shape; `detail` scales its round shapes' segment counts
+// (1: as written; below 1: the plainer copy).
+std::shared_ptr<const render::Mesh> buildShape(const nlohmann::json& j, LoadContext& ctx, float detail) {
     if (!j.is_object() || !j.contains("shape") || !j["shape"].is_string())
         ctx.fail("expected {\"shape\": ...}");
     const std::string shape = j["shape"].get<std::string>();
@@ -45,7 +54,13 @@ void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render
         ctx.fail(why);
     };
     const int segments = count("segments", 0, 3, 128);
-    auto seg = [&](int def) { return segments > 0 ? segments : def; };
+    auto fewer = [&](int n, int least) {
+        return detail >= 1.f ? n : std::max(least, static_cast<int>(std::lround(static_cast<float>(n) * detail)));
+    };
+    auto seg = [&](int def) { return fewer(segments > 0 ? segments : def, 3); };
+    struct Out {
+        std::shared_ptr<const render::Mesh> mesh;
+    } out;
 
     if (shape == "box")
         out.mesh = render::Mesh::box(vec("size", Vec3(1)));
@@ -59,7 +74,7 @@ void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render
     } else if (shape == "torus") {
         const float r = num("radius", 0.5f), t = num("tube", 0.1f);
         if (t >= r) fail("tube", "must be less than radius");
-        out.mesh = render::Mesh::torus(r, t, seg(32), count("sides", 12, 3, 64));
+        out.mesh = render::Mesh::torus(r, t, seg(32), fewer(count("sides", 12, 3, 64), 3));
     } else if (shape == "rim") {
         const float r = num("radius", 0.3f), hub = num("hub", 0.06f);
         if (hub >= r) fail("hub", "must be less than radius");
@@ -86,7 +101,7 @@ void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render
         } else {
             r = std::min(r, 0.5f * std::min({size.x, size.y, size.z}));
         }
-        out.mesh = render::Mesh::roundedBox(size, r, count("steps", 4, 1, 16));
+        out.mesh = render::Mesh::roundedBox(size, r, fewer(count("steps", 4, 1, 16), 1));
     } else if (shape == "lathe") {
         if (!j.contains("profile")) ctx.fail("a lathe needs a \"profile\" of [radius, y] points");
         JsonScope s(ctx, "profile");
@@ -110,9 +125,7 @@ void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render
         auto merged = std::make_shared<render::Mesh>();
         for (size_t i = 0; i < parts.size(); ++i) {
             JsonScope e(ctx, i);
-            render::MeshShape part;
-            read(parts[i], part, ctx);
-            merged->append(*part.mesh);
+            merged->append(*buildShape(parts[i], ctx, detail));
         }
         out.mesh = merged;
     } else {
@@ -127,4 +140,18 @@ void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render
         moved->append(*out.mesh, glm::translate(glm::mat4(1.f), c) * glm::mat4_cast(engine::quatFromEuler(r)));
         out.mesh = moved;
     }
+    return out.mesh;
+}
+
+}  // namespace
+
+void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render::MeshShape& out,
+                                                 LoadContext& ctx) {
+    out.mesh = buildShape(j, ctx, 1.f);
+    // Round shapes also get a copy with half the segments, for the levels
+    // that draw plainer meshes; a shape without round parts is its own.
+    out.plain = out.mesh;
+    const auto& full = *out.mesh;
+    auto plain = buildShape(j, ctx, 0.5f);
+    if (plain->indices.size() < full.indices.size()) out.plain = std::move(plain);
 }

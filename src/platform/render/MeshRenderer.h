@@ -19,6 +19,10 @@ namespace render {
 
 struct MeshShape {
     std::shared_ptr<const Mesh> mesh;
+    // The same shape with half the segments (the mesh itself when it has
+    // no round parts, or was not made from a shape), for the quality levels
+    // that draw plainer meshes.
+    std::shared_ptr<const Mesh> plain;
 };
 
 class MeshRenderer : public engine::Component {

@@ -243,9 +243,19 @@ std::shared_ptr<Mesh> Mesh::rim(float radius, float width, float hubRadius, int 
         const float a = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(spokes);
         const Vec3 dir(std::cos(a), 0.f, std::sin(a));
         const float side = cast ? 0.f : ((i % 2) ? 1.f : -1.f) * hw * 0.7f;
-        const auto s = tube(dir * (hubRadius * 0.8f) + Vec3(0, side, 0), dir * (in + t * 0.3f), sr * (cast ? 1.4f : 1.f),
-                            sr, cast ? 8 : 6);
-        m->append(*s);
+        const Vec3 from = dir * (hubRadius * 0.8f) + Vec3(0, side, 0), to = dir * (in + t * 0.3f);
+        if (cast) {
+            m->append(*tube(from, to, sr * 1.4f, sr, 8));
+        } else {
+            // A wire is a pixel or two wide on screen: a square bar reads the
+            // same as a round one at a fifth of the triangles, and its ends
+            // are buried in the hub and the lip.
+            const Vec3 d = to - from;
+            const float len = glm::length(d);
+            const glm::mat4 xf = glm::translate(glm::mat4(1.f), from + d * 0.5f) *
+                                 glm::mat4_cast(fromY(len > 1e-7f ? d / len : Vec3(0, 1, 0)));
+            m->append(*box(Vec3(2.f * sr, len, 2.f * sr)), xf);
+        }
     }
     return m;
 }

@@ -5,7 +5,8 @@
 namespace render {
 
 namespace {
-// name, shadows, shadow map, filtered, render scale, draw distance, trilinear, detail scale, vignette
+// name, shadows, shadow map, filtered, render scale, draw distance, trilinear, detail scale, vignette,
+// plain meshes
 //
 // Measured on llvmpipe (the GamePlay scene at 1280x720): the pixels' shading
 // runs on its threads, the triangles' (vertex work and set-up) on the
@@ -15,15 +16,17 @@ namespace {
 // over the window costs there); they save by their shadows (no shadow map to
 // draw, no look-ups), one mip level per texture look-up instead of two, the
 // draw distance, plainer props sooner and, below MEDIUM, no vignette (it is
-// worked into every pixel the scene draws). The two lowest levels are for
-// machines where pixels cost more.
+// worked into every pixel the scene draws) and, from LOW down, round shapes
+// with half their segments (the bike and its rider are most of a frame's
+// triangles, and llvmpipe sets each triangle up on the drawing thread). The
+// two lowest levels are for machines where pixels cost more.
 constexpr std::array<QualityLevel, kQualityLevelCount> kLevels = {{
-    {"Very Low", false, 256, false, 0.5f, 150.f, false, 0.5f, false},
-    {"Low-", false, 512, false, 0.75f, 200.f, false, 0.6f, false},
-    {"LOW", false, 512, false, 1.f, 250.f, false, 0.6f, false},
-    {"MEDIUM", true, 512, false, 1.f, 320.f, true, 0.8f, true},
-    {"High-", true, 768, true, 1.f, 360.f, true, 1.f, true},
-    {"HIGH", true, 768, true, 1.f, 400.f, true, 1.f, true},
+    {"Very Low", false, 256, false, 0.5f, 150.f, false, 0.5f, false, true},
+    {"Low-", false, 512, false, 0.75f, 200.f, false, 0.6f, false, true},
+    {"LOW", false, 512, false, 1.f, 250.f, false, 0.6f, false, true},
+    {"MEDIUM", true, 512, false, 1.f, 320.f, true, 0.8f, true, false},
+    {"High-", true, 768, true, 1.f, 360.f, true, 1.f, true, false},
+    {"HIGH", true, 768, true, 1.f, 400.f, true, 1.f, true, false},
 }};
 }  // namespace
 

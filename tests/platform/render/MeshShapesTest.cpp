@@ -225,4 +225,57 @@ TEST(MeshShapes, SceneDataBuildsShapesAndRejectsBadOnes) {
     }
 }
 
+// Levels that draw plainer meshes take a round shape's copy with half its
+// segments; a shape with nothing round is its own plain copy, and the plain
+// copy stays within the full one's bounds.
+TEST(MeshShapes, RoundShapesCarryAPlainerCopy) {
+    engine::testing::Harness h(testsupport::testOptions());
+    auto shape = [&](const std::string& mesh) {
+        const std::string json =
+            R"({"objects": [{"name": "M", "components": [{"type": "MeshRenderer", "fields": {"mesh": )" + mesh +
+            "}}]}]}";
+        h.world().beginConstruction();
+        engine::SceneLoader::buildScene(h.world(), nlohmann::json::parse(json), "case.json");
+        h.world().endConstruction();
+        auto* go = h.world().FindByPath("M");
+        render::MeshShape out = go->GetComponent<render::MeshRenderer>()->mesh;
+        h.world().DestroyImmediate(go);
+        return out;
+    };
+    struct Case {
+        const char* mesh;
+        size_t plainTriangles;  // 0: the plain copy is the mesh itself
+    };
+    const Case cases[] = {
+        {R"({"shape": "box"})", 0},
+        {R"({"shape": "wedge"})", 0},
+        {R"({"shape": "torus", "radius": 0.3, "tube": 0.06, "segments": 32, "sides": 10})", 16u * 5u * 2u},
+        // The fewest segments a round shape keeps: three around, one step of rounding.
+        {R"({"shape": "torus", "radius": 0.3, "tube": 0.06, "segments": 4, "sides": 3})", 3u * 3u * 2u},
+        {R"({"shape": "lathe", "profile": [[0, 0], [1, 0.2], [1, 0.8], [0, 1]], "segments": 10})", 3u * 5u * 2u},
+        {R"({"shape": "roundedBox", "size": [0.3, 0.2, 0.5], "radius": 0.05, "steps": 2})",
+         6u * 3u * 3u * 2u},
+        // A group is plain where its parts are: the box stays, the torus halves
+        // (keeping three sides).
+        {R"({"shape": "group", "parts": [{"shape": "box"}, {"shape": "torus", "segments": 8, "sides": 4}]})",
+         12u + 4u * 3u * 2u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mesh);
+        const render::MeshShape s = shape(c.mesh);
+        ASSERT_NE(s.mesh, nullptr);
+        ASSERT_NE(s.plain, nullptr);
+        if (c.plainTriangles == 0) {
+            EXPECT_EQ(s.plain, s.mesh);
+            continue;
+        }
+        EXPECT_EQ(s.plain->triangleCount(), c.plainTriangles);
+        EXPECT_LT(s.plain->triangleCount(), s.mesh->triangleCount());
+        const auto [lo, hi] = s.mesh->bounds();
+        const auto [plo, phi] = s.plain->bounds();
+        const Vec3 slack = (hi - lo) * 0.02f + Vec3(1e-5f);
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(plo, lo - slack)) && glm::all(glm::lessThanEqual(phi, hi + slack)));
+    }
+}
+
 }  // namespace
