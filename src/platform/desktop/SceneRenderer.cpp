@@ -565,6 +565,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
     struct Item {
         render::MeshRenderer* r;
         const GpuMesh* g;
+        const GpuMesh* caster;  // what goes into the shadow map
         mat4 model;
         Vec3 center;
         float radius;
@@ -572,15 +573,16 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
     std::vector<Item> items;
     const render::DrawPoses drawPoses(world);
     std::vector<std::pair<engine::Ref<render::MeshRenderer>, bool>> wasVisible;
-    // At levels with plainer meshes, a round shape is drawn plain unless it
-    // is big in the first camera's picture: below 90 pixels of bounding
-    // radius, half the segments stray from the true curve by about a pixel
-    // (the ride's and the garage's bike are 30 to 70).
+    // A round shape's plain copy (half the segments) is drawn where it is
+    // small in the first camera's picture: below the level's bound on its
+    // bounding radius in pixels. At 90 the plain curve strays from the true
+    // one by about a pixel, at 40 by half of one (the ride's bike parts are
+    // 30 to 70, the garage's 30 to 70 too). The shadow map always takes the
+    // plain copy: its texels are 9 cm.
     const render::Camera& lodCam = *cams.front();
     const Vec3 lodEye = lodCam.transform().position();
     const float pixelsAtOneMetre = static_cast<float>(height) * std::clamp(lodCam.rect.w, 0.f, 1.f) * 0.5f /
                                    std::tan(glm::radians(std::clamp(lodCam.fieldOfView, 1.f, 179.f)) * 0.5f);
-    constexpr float kPlainBelowPixels = 90.f;
     for (auto* r : world.FindObjectsOfType<render::MeshRenderer>()) {
         wasVisible.emplace_back(r, r->visible);
         r->visible = false;
@@ -589,15 +591,14 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         const Vec3 s = r->transform().lossyScale();
         const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
         const GpuMesh* g = &gpuMesh(r->mesh.mesh);
-        Vec3 center(model * Vec4(g->center, 1.f));
-        if (quality.plainMeshes && r->mesh.plain && r->mesh.plain != r->mesh.mesh && !r->mesh.plain->indices.empty()) {
+        const GpuMesh* caster = g;
+        const Vec3 center(model * Vec4(g->center, 1.f));
+        if (r->mesh.plain && r->mesh.plain != r->mesh.mesh && !r->mesh.plain->indices.empty()) {
+            caster = &gpuMesh(r->mesh.plain);
             const float pixels = g->radius * maxScale * pixelsAtOneMetre / std::max(glm::length(center - lodEye), 0.01f);
-            if (pixels < kPlainBelowPixels) {
-                g = &gpuMesh(r->mesh.plain);
-                center = Vec3(model * Vec4(g->center, 1.f));
-            }
+            if (pixels < quality.plainBelowPixels) g = caster;
         }
-        items.push_back({r, g, model, center, g->radius * maxScale});
+        items.push_back({r, g, caster, model, center, g->radius * maxScale});
     }
 
     // The sun.
@@ -662,12 +663,12 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         int castCull = 2;
         for (auto& it : items) {
             if (!it.r->castShadows || it.r->material.unlit || !sphereVisible(planes, it.center, it.radius)) continue;
-            setCulling(castCull, it.g->winding);
+            setCulling(castCull, it.caster->winding);
             shadow_.set("uMvp", lightVP * it.model);
-            glBindVertexArray(it.g->vao);
-            glDrawElements(GL_TRIANGLES, it.g->count, GL_UNSIGNED_INT, nullptr);
+            glBindVertexArray(it.caster->vao);
+            glDrawElements(GL_TRIANGLES, it.caster->count, GL_UNSIGNED_INT, nullptr);
             ++stats.shadowCasters;
-            stats.shadowTriangles += it.g->count / 3;
+            stats.shadowTriangles += it.caster->count / 3;
         }
         stats.shadowCasters += instanced_.drawShadows(lightVP, planes, shadow_);
         identityCopyTransform();

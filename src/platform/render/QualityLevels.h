@@ -18,7 +18,8 @@ struct QualityLevel {
     bool trilinear = true;    // blend between texture mip levels (else the nearest level only)
     float detailScale = 1.f;  // scales the distances at which scenery turns plainer (or goes)
     bool vignette = true;     // the scene's corners darken (the camera's PostProcessing vignette)
-    bool plainMeshes = false; // round shapes drawn with half their segments (MeshShape::plain)
+    float plainBelowPixels = 0; // round shapes smaller on screen than this (bounding radius, pixels)
+                                // are drawn with half their segments (MeshShape::plain)
 };
 
 inline constexpr int kQualityLevelCount = 6;
