@@ -593,8 +593,8 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         const GpuMesh* g = &gpuMesh(r->mesh.mesh);
         const GpuMesh* caster = g;
         const Vec3 center(model * Vec4(g->center, 1.f));
-        if (r->mesh.plain && r->mesh.plain != r->mesh.mesh && !r->mesh.plain->indices.empty()) {
-            caster = &gpuMesh(r->mesh.plain);
+        if (const auto plain = r->mesh.plainCopy(); plain && !plain->indices.empty()) {
+            caster = &gpuMesh(plain);
             const float pixels = g->radius * maxScale * pixelsAtOneMetre / std::max(glm::length(center - lodEye), 0.01f);
             if (pixels < quality.plainBelowPixels) g = caster;
         }

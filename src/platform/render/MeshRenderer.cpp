@@ -148,10 +148,7 @@ std::shared_ptr<const render::Mesh> buildShape(const nlohmann::json& j, LoadCont
 void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render::MeshShape& out,
                                                  LoadContext& ctx) {
     out.mesh = buildShape(j, ctx, 1.f);
-    // Round shapes also get a copy with half the segments, for the levels
-    // that draw plainer meshes; a shape without round parts is its own.
-    out.plain = out.mesh;
-    const auto& full = *out.mesh;
+    // Round shapes also get a copy with half the segments.
     auto plain = buildShape(j, ctx, 0.5f);
-    if (plain->indices.size() < full.indices.size()) out.plain = std::move(plain);
+    out.setPlainCopy(plain->indices.size() < out.mesh->indices.size() ? std::move(plain) : nullptr);
 }

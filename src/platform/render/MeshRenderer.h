@@ -19,10 +19,22 @@ namespace render {
 
 struct MeshShape {
     std::shared_ptr<const Mesh> mesh;
-    // The same shape with half the segments (the mesh itself when it has
-    // no round parts, or was not made from a shape), for the quality levels
-    // that draw plainer meshes.
-    std::shared_ptr<const Mesh> plain;
+
+    // The same shape with half the segments, for drawing it where it is small
+    // on screen. Only round shapes read from shape data have one, and only
+    // while `mesh` is still the mesh it was made with (code that puts another
+    // mesh in place needs to do nothing about it).
+    std::shared_ptr<const Mesh> plainCopy() const {
+        return plain_ && !plainOf_.owner_before(mesh) && !mesh.owner_before(plainOf_) ? plain_ : nullptr;
+    }
+    void setPlainCopy(std::shared_ptr<const Mesh> plain) {
+        plain_ = std::move(plain);
+        plainOf_ = mesh;
+    }
+
+private:
+    std::shared_ptr<const Mesh> plain_;
+    std::weak_ptr<const Mesh> plainOf_;
 };
 
 class MeshRenderer : public engine::Component {

@@ -226,8 +226,8 @@ TEST(MeshShapes, SceneDataBuildsShapesAndRejectsBadOnes) {
 }
 
 // Levels that draw plainer meshes take a round shape's copy with half its
-// segments; a shape with nothing round is its own plain copy, and the plain
-// copy stays within the full one's bounds.
+// segments; a shape with nothing round has none, the plain copy stays within
+// the full one's bounds, and a mesh put in place later drops it.
 TEST(MeshShapes, RoundShapesCarryAPlainerCopy) {
     engine::testing::Harness h(testsupport::testOptions());
     auto shape = [&](const std::string& mesh) {
@@ -244,7 +244,7 @@ TEST(MeshShapes, RoundShapesCarryAPlainerCopy) {
     };
     struct Case {
         const char* mesh;
-        size_t plainTriangles;  // 0: the plain copy is the mesh itself
+        size_t plainTriangles;  // 0: no plain copy
     };
     const Case cases[] = {
         {R"({"shape": "box"})", 0},
@@ -262,19 +262,23 @@ TEST(MeshShapes, RoundShapesCarryAPlainerCopy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mesh);
-        const render::MeshShape s = shape(c.mesh);
+        render::MeshShape s = shape(c.mesh);
         ASSERT_NE(s.mesh, nullptr);
-        ASSERT_NE(s.plain, nullptr);
+        const auto plain = s.plainCopy();
         if (c.plainTriangles == 0) {
-            EXPECT_EQ(s.plain, s.mesh);
+            EXPECT_EQ(plain, nullptr);
             continue;
         }
-        EXPECT_EQ(s.plain->triangleCount(), c.plainTriangles);
-        EXPECT_LT(s.plain->triangleCount(), s.mesh->triangleCount());
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->triangleCount(), c.plainTriangles);
+        EXPECT_LT(plain->triangleCount(), s.mesh->triangleCount());
         const auto [lo, hi] = s.mesh->bounds();
-        const auto [plo, phi] = s.plain->bounds();
+        const auto [plo, phi] = plain->bounds();
         const Vec3 slack = (hi - lo) * 0.02f + Vec3(1e-5f);
         EXPECT_TRUE(glm::all(glm::greaterThanEqual(plo, lo - slack)) && glm::all(glm::lessThanEqual(phi, hi + slack)));
+        // Once the shape is gone and another mesh takes its place, the old copy is not drawn for it.
+        s.mesh = render::Mesh::box(Vec3(1));
+        EXPECT_EQ(s.plainCopy(), nullptr);
     }
 }
 
