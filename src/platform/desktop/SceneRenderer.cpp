@@ -576,9 +576,9 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
     // A round shape's plain copy (half the segments) is drawn where it is
     // small in the first camera's picture: below the level's bound on its
     // bounding radius in pixels. At 90 the plain curve strays from the true
-    // one by about a pixel, at 40 by half of one (the ride's bike parts are
-    // 30 to 70, the garage's 30 to 70 too). The shadow map always takes the
-    // plain copy: its texels are 9 cm.
+    // one by about a pixel, at 40 by under half of one (the ride's bike
+    // parts are 30 to 50, the garage's tyres about 66). The shadow map always
+    // takes the plain copy: its texels are 9 cm.
     const render::Camera& lodCam = *cams.front();
     const Vec3 lodEye = lodCam.transform().position();
     const float pixelsAtOneMetre = static_cast<float>(height) * std::clamp(lodCam.rect.w, 0.f, 1.f) * 0.5f /

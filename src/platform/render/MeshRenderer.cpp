@@ -58,38 +58,36 @@ std::shared_ptr<const render::Mesh> buildShape(const nlohmann::json& j, LoadCont
         return detail >= 1.f ? n : std::max(least, static_cast<int>(std::lround(static_cast<float>(n) * detail)));
     };
     auto seg = [&](int def) { return fewer(segments > 0 ? segments : def, 3); };
-    struct Out {
-        std::shared_ptr<const render::Mesh> mesh;
-    } out;
+    std::shared_ptr<const render::Mesh> mesh;
 
     if (shape == "box")
-        out.mesh = render::Mesh::box(vec("size", Vec3(1)));
+        mesh = render::Mesh::box(vec("size", Vec3(1)));
     else if (shape == "sphere")
-        out.mesh = render::Mesh::sphere(num("radius", 0.5f), seg(16), std::max(3, seg(16) * 3 / 4));
+        mesh = render::Mesh::sphere(num("radius", 0.5f), seg(16), std::max(3, seg(16) * 3 / 4));
     else if (shape == "cylinder")
-        out.mesh = render::Mesh::cylinder(num("radius", 0.5f), num("height", 1.f), seg(16));
+        mesh = render::Mesh::cylinder(num("radius", 0.5f), num("height", 1.f), seg(16));
     else if (shape == "wedge") {
         const Vec3 s = vec("size", Vec3(1));
-        out.mesh = render::Mesh::wedge(s.x, s.y, s.z);
+        mesh = render::Mesh::wedge(s.x, s.y, s.z);
     } else if (shape == "torus") {
         const float r = num("radius", 0.5f), t = num("tube", 0.1f);
         if (t >= r) fail("tube", "must be less than radius");
-        out.mesh = render::Mesh::torus(r, t, seg(32), fewer(count("sides", 12, 3, 64), 3));
+        mesh = render::Mesh::torus(r, t, seg(32), fewer(count("sides", 12, 3, 64), 3));
     } else if (shape == "rim") {
         const float r = num("radius", 0.3f), hub = num("hub", 0.06f);
         if (hub >= r) fail("hub", "must be less than radius");
-        out.mesh = render::Mesh::rim(r, num("width", 0.08f), hub, count("spokes", 0, 0, 64), seg(32));
+        mesh = render::Mesh::rim(r, num("width", 0.08f), hub, count("spokes", 0, 0, 64), seg(32));
     } else if (shape == "capsule") {
         const float r = num("radius", 0.5f), h = num("height", 2.f);
         if (h < 2.f * r) fail("height", "must be at least twice the radius");
-        out.mesh = render::Mesh::capsule(r, h, seg(16));
+        mesh = render::Mesh::capsule(r, h, seg(16));
     } else if (shape == "tube") {
         const Vec3 from = vec("from", Vec3(0, -0.5f, 0)), to = vec("to", Vec3(0, 0.5f, 0));
         const float r0 = num("radius", 0.05f), r1 = num("radius2", r0);
         if (glm::length(to - from) < 1e-5f) fail("to", "must differ from 'from'");
-        out.mesh = render::Mesh::tube(from, to, r0, r1, seg(16));
+        mesh = render::Mesh::tube(from, to, r0, r1, seg(16));
     } else if (shape == "ellipsoid") {
-        out.mesh = render::Mesh::ellipsoid(positive("radii", Vec3(0.5f)), seg(20), std::max(3, seg(20) * 2 / 3));
+        mesh = render::Mesh::ellipsoid(positive("radii", Vec3(0.5f)), seg(20), std::max(3, seg(20) * 2 / 3));
     } else if (shape == "roundedBox") {
         const Vec3 size = positive("size", Vec3(1));
         float r = 0.1f;
@@ -101,7 +99,7 @@ std::shared_ptr<const render::Mesh> buildShape(const nlohmann::json& j, LoadCont
         } else {
             r = std::min(r, 0.5f * std::min({size.x, size.y, size.z}));
         }
-        out.mesh = render::Mesh::roundedBox(size, r, fewer(count("steps", 4, 1, 16), 1));
+        mesh = render::Mesh::roundedBox(size, r, fewer(count("steps", 4, 1, 16), 1));
     } else if (shape == "lathe") {
         if (!j.contains("profile")) ctx.fail("a lathe needs a \"profile\" of [radius, y] points");
         JsonScope s(ctx, "profile");
@@ -116,7 +114,7 @@ std::shared_ptr<const render::Mesh> buildShape(const nlohmann::json& j, LoadCont
             if (v.x < 0.f) ctx.fail("radius must be 0 or more");
             pts.push_back(v);
         }
-        out.mesh = render::Mesh::lathe(pts, seg(24));
+        mesh = render::Mesh::lathe(pts, seg(24));
     } else if (shape == "group") {
         if (!j.contains("parts")) ctx.fail("a group needs \"parts\": a list of shapes");
         JsonScope s(ctx, "parts");
@@ -127,7 +125,7 @@ std::shared_ptr<const render::Mesh> buildShape(const nlohmann::json& j, LoadCont
             JsonScope e(ctx, i);
             merged->append(*buildShape(parts[i], ctx, detail));
         }
-        out.mesh = merged;
+        mesh = merged;
     } else {
         fail("shape", "unknown shape '" + shape + "'");
     }
@@ -137,10 +135,10 @@ std::shared_ptr<const render::Mesh> buildShape(const nlohmann::json& j, LoadCont
     if (j.contains("center") || j.contains("rotation")) {
         const Vec3 c = vec("center", Vec3(0)), r = vec("rotation", Vec3(0));
         auto moved = std::make_shared<render::Mesh>();
-        moved->append(*out.mesh, glm::translate(glm::mat4(1.f), c) * glm::mat4_cast(engine::quatFromEuler(r)));
-        out.mesh = moved;
+        moved->append(*mesh, glm::translate(glm::mat4(1.f), c) * glm::mat4_cast(engine::quatFromEuler(r)));
+        mesh = moved;
     }
-    return out.mesh;
+    return mesh;
 }
 
 }  // namespace
