@@ -73,6 +73,7 @@ Ride ride(const fs::path& data, int course) {
     r.wall = loop.wallSeconds;
     r.simulated = loop.simulatedSeconds;
     std::string why;
+    w.fileJobs().waitIdle();  // the kept files are written on a worker, after the clock stopped
     r.best = bestruns::load(data, course, 0, &why);
     // The recorded steps are the ride's up to its result, where the clock stopped.
     if (r.best) r.steps = static_cast<long>(r.best->steps.size());

@@ -23,7 +23,14 @@ const char* keptName(Kept k) {
     return "?";
 }
 
-Kept offer(const std::filesystem::path& dataDir, const replay::Replay& ride, std::string* why) {
+Kept offer(const std::filesystem::path& dataDir, const replay::Replay& ride, std::string* why,
+           engine::FileJobs::Notes* notes) {
+    auto say = [notes](spdlog::level::level_enum level, std::string text) {
+        if (notes)
+            notes->push_back({level, std::move(text)});
+        else
+            spdlog::log(level, "{}", text);
+    };
     std::string reason;
     auto said = [&](Kept k) {
         if (why) *why = reason;
@@ -37,12 +44,13 @@ Kept offer(const std::filesystem::path& dataDir, const replay::Replay& ride, std
         std::string bad;
         const auto best = replay::readFile(file, bad);
         if (!best) {
-            spdlog::warn("best run {}: {}; the new run takes its place", file.string(), bad);
+            say(spdlog::level::warn, fmt::format("best run {}: {}; the new run takes its place", file.string(), bad));
         } else if (best->header.gameVersion != ride.header.gameVersion ||
                    best->header.courseHash != ride.header.courseHash ||
                    best->header.courseFile != ride.header.courseFile) {
-            spdlog::info("best run {}: made by game {} on another course file; the new run takes its place",
-                         file.string(), best->header.gameVersion);
+            say(spdlog::level::info,
+                fmt::format("best run {}: made by game {} on another course file; the new run takes its place",
+                            file.string(), best->header.gameVersion));
         } else if (!(ride.result.levelTime < best->result.levelTime)) {
             reason = "the best run kept took " + std::to_string(best->result.levelTime) + " s";
             return said(Kept::NotFaster);
@@ -51,7 +59,7 @@ Kept offer(const std::filesystem::path& dataDir, const replay::Replay& ride, std
         }
     }
     if (!replay::writeFile(file, ride, reason)) {
-        spdlog::error("best run: {}", reason);
+        say(spdlog::level::err, "best run: " + reason);
         return said(Kept::WriteFailed);
     }
     return said(kept);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/FileJobs.h"
 #include "gameplay/ReplayFile.h"
 
 namespace bestruns {
@@ -28,8 +29,10 @@ const char* keptName(Kept k);
 // completed (from the start, not from a saved position) in less time than
 // the best run kept. A kept file that cannot be read, or that this game
 // would refuse to replay (another version, another course file), is no best
-// to beat: it is replaced, with a log line.
-Kept offer(const std::filesystem::path& dataDir, const replay::Replay& ride, std::string* why = nullptr);
+// to beat: it is replaced, with a log line (into notes when given: a file
+// job's, logged later on the game's thread).
+Kept offer(const std::filesystem::path& dataDir, const replay::Replay& ride, std::string* why = nullptr,
+           engine::FileJobs::Notes* notes = nullptr);
 
 // The best run kept for a course and bike; nothing (and why) when there is
 // none or it cannot be read.

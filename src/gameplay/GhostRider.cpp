@@ -115,6 +115,7 @@ void GhostRider::Start() {
     if (!spawner || !spawner->spawnedCourse() || !spawner->spawnedBike()) return;
     const int course = ChangePlayerInGamePlayTest::LevelNumber;
     const int bike = ChangePlayerInGamePlayTest::PlayerNumber;
+    world().fileJobs().waitIdle();  // the last ride's files may still be being written
     std::error_code ec;
     if (!std::filesystem::exists(bestruns::bestFile(world().dataDir(), course, bike), ec)) return;
     std::string why;

@@ -236,11 +236,17 @@ void ReplayRecorder::rideOver() {
     r->keep();
 }
 
+// The files are written (and synced) on the world's file worker, so the
+// finish does not wait for the disk; the ghost waits for them before it reads.
 void ReplayRecorder::keep() {
-    const std::filesystem::path& dir = world().dataDir();
-    std::string why;
-    if (!replay::writeFile(bestruns::lastFile(dir), tape_, why)) spdlog::warn("replay: {}", why);
-    const bestruns::Kept k = bestruns::offer(dir, tape_, &why);
-    spdlog::info("replay: course {} bike {}, {:.3f} s: {}{}{}", tape_.header.course, tape_.header.bike,
-                 tape_.result.levelTime, bestruns::keptName(k), why.empty() ? "" : ": ", why);
+    world().fileJobs().post([dir = world().dataDir(), tape = tape_](engine::FileJobs::Notes& notes) {
+        std::string why;
+        if (!replay::writeFile(bestruns::lastFile(dir), tape, why))
+            notes.push_back({spdlog::level::warn, "replay: " + why});
+        const bestruns::Kept k = bestruns::offer(dir, tape, &why, &notes);
+        notes.push_back({spdlog::level::info,
+                         fmt::format("replay: course {} bike {}, {:.3f} s: {}{}{}", tape.header.course,
+                                     tape.header.bike, tape.result.levelTime, bestruns::keptName(k),
+                                     why.empty() ? "" : ": ", why)});
+    });
 }

@@ -61,6 +61,7 @@ Ridden ride(int bike, const replay::Replay* best, int bestBike, std::optional<in
     }
     out.completed = pilot.completed();
     out.log = log.str();
+    r.h.world().fileJobs().waitIdle();  // the kept files are written on a worker
     out.tape = replay::readFile(bestruns::lastFile(r.h.dataDir()), why);
     vehicle_kit::MobileInput::releaseAll();
     return out;

@@ -53,6 +53,7 @@ inline Recorded record(const RideSetup& s) {
     out.completed = pilot.completed();
     out.log = log.str();
     std::string why;
+    r.h.world().fileJobs().waitIdle();  // the kept files are written on a worker
     out.best = bestruns::load(r.h.dataDir(), s.course, s.bike, &why);
     out.last = replay::readFile(bestruns::lastFile(r.h.dataDir()), why);
     vehicle_kit::MobileInput::releaseAll();

@@ -66,6 +66,7 @@ struct Menu {
     // int key: only what was flushed; -1 when missing there.
     int flushedInt(const std::string& key) {
         namespace fs = std::filesystem;
+        h.prefs().waitForSave();  // the fold of the last save runs on a worker
         const fs::path copy = h.dataDir() / "flushed-copy";
         fs::remove_all(copy);
         fs::create_directories(copy);

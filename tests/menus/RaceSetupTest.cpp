@@ -35,6 +35,7 @@ struct Selection {
     // What a copy of the database file alone (without its log) holds: only
     // what was flushed.
     prefs::PrefsStore::Value flushed(const std::string& key) {
+        h.prefs().waitForSave();  // the fold of the last save runs on a worker
         const fs::path copy = h.dataDir() / "flushed-copy";
         fs::remove_all(copy);
         fs::create_directories(copy);

@@ -37,6 +37,9 @@ World::World(WorldConfig config)
 }
 
 World::~World() {
+    // Writes still under way finish first (they use only what they were
+    // given); one posted during the teardown runs when the jobs go.
+    fileJobs_->waitIdle();
     // Tear down without game callbacks: OnDestroy must not run against a
     // half-destroyed world.
     scheduler_.clear();
@@ -96,6 +99,7 @@ void World::step(float realDelta) {
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->draw(*this);
 
     flushDestroyed();
+    fileJobs_->deliverNotes();
     input_.endFrame();
     scenes_.endOfFrame();
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->endOfFrame(*this);

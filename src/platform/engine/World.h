@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/FileJobs.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
@@ -137,6 +138,9 @@ public:
     RandomSource& random() { return random_; }
     prefs::PrefsStore& prefs() { return *prefs_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    // Writes under dataDir that the frame does not wait for (kept replays);
+    // whatever reads those files waits for them first.
+    FileJobs& fileJobs() { return *fileJobs_; }
 
     // Systems, one per type, created on first use.
     template <class S>
@@ -232,6 +236,7 @@ private:
     RandomSource random_;
     std::unique_ptr<prefs::PrefsStore> prefs_;
     std::filesystem::path dataDir_;
+    std::unique_ptr<FileJobs> fileJobs_ = std::make_unique<FileJobs>();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;

@@ -2,6 +2,8 @@
 
 #include "prefs/PrefsFile.h"
 
+#include "engine/FileJobs.h"
+
 #include <sqlite3.h>
 #include <spdlog/spdlog.h>
 
@@ -68,6 +70,7 @@ std::string g_unsavedAtClose;
 }  // namespace
 
 PrefsStore::~PrefsStore() {
+    waitForSave();
     if (conn_ && (!pending_.empty() || pendingClear_)) flushPending();
     if (unsavedChanges() == 0) return;
     const std::string what = std::to_string(unsavedChanges()) + " change(s) could not be saved to " +
@@ -416,6 +419,33 @@ void PrefsStore::reopen(std::string_view why, bool fileIsDamaged) {
         noteWriteFailure("(all keys)");
 }
 
+namespace {
+
+// The fold of a Save() on the worker, through a connection of its own (one
+// connection is never used by two threads): a passive checkpoint, which
+// leaves the game's writes going on. It syncs the log, copies what the log
+// holds into the database file and syncs that. Opened for each fold, so it
+// always reaches the file now at the path.
+std::string foldLog(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    std::string why;
+    if (rc == SQLITE_OK) {
+        // Only the game's own connection folds everything when it closes.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(db, 2000);
+        // A read opens the log, which the checkpoint needs.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    return why;
+}
+
+}  // namespace
+
 void PrefsStore::Save() {
     if (!conn_) return;
     if (unsavedChanges() > 0) {
@@ -426,11 +456,18 @@ void PrefsStore::Save() {
     }
     checkFileStillThere(true);
     if (!conn_) return;
-    const int rc =
-        sqlite3_wal_checkpoint_v2(conn_->db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        spdlog::warn("preferences: flushing {} did not complete: {}", path_.string(),
-                     sqlite3_errmsg(conn_->db));
+    if (!saves_) saves_ = std::make_unique<engine::FileJobs>();
+    saves_->deliverNotes();  // what the last fold found
+    saves_->post([file = path_](engine::FileJobs::Notes& notes) {
+        const std::string why = foldLog(file);
+        if (!why.empty())
+            notes.push_back({spdlog::level::warn,
+                             "preferences: flushing " + file.string() + " did not complete: " + why});
+    });
+}
+
+void PrefsStore::waitForSave() {
+    if (saves_) saves_->waitIdle();
 }
 
 }  // namespace prefs

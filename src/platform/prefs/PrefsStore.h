@@ -73,6 +73,10 @@
 #include <variant>
 #include <vector>
 
+namespace engine {
+class FileJobs;
+}
+
 namespace prefs {
 
 namespace detail {
@@ -112,9 +116,15 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Writes what is still pending and makes everything durable against power
-    // loss (a full WAL checkpoint, which syncs the log and the database).
+    // Writes what is still pending (from then on a crash of the game loses
+    // none of it: it is in the file's log), then has a worker fold the log
+    // into the database file and sync both, so it is safe from power loss
+    // too and the file alone holds it; the frame that saves does not wait for
+    // the disk. The store's close waits for the worker; waitForSave() waits
+    // here.
     void Save();
+    // Waits until the last Save() is folded and synced, and logs what went wrong.
+    void waitForSave();
 
     std::vector<Entry> entries() const;  // sorted by key (bytewise)
     std::optional<Type> typeOf(std::string_view key) const;
@@ -178,6 +188,7 @@ private:
     int lastRc_ = 0;                              // and why
     std::string lastError_;
     mutable std::set<std::string, std::less<>> warnedKeys_;
+    std::unique_ptr<engine::FileJobs> saves_;     // started by the first Save()
 };
 
 }  // namespace prefs

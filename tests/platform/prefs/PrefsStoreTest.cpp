@@ -822,12 +822,39 @@ TEST(PrefsStore, SaveFoldsEverythingIntoTheDatabaseFile) {
     store->SetInt("TotalCash", 4321);
     store->SetString("level_data3", R"({"pos":[1,2,3]})");
     store->Save();
-    // The database file alone, without its log, must hold everything.
+    // Once the worker has folded the log, the database file alone must hold everything.
+    store->waitForSave();
     fs::create_directories(dir / "copy");
     fs::copy_file(dir / "prefs.db", dir / "copy" / "prefs.db");
     auto copy = PrefsStore::open(dir / "copy" / "prefs.db");
     EXPECT_EQ(copy->GetInt("TotalCash"), 4321);
     EXPECT_EQ(copy->GetString("level_data3"), R"({"pos":[1,2,3]})");
+}
+
+// The game writes on while the worker folds earlier saves: no write waits
+// or fails on the fold's locks, and the last fold holds every write before it.
+TEST(PrefsStore, WritesGoOnWhileSavesAreFoldedAndTheLastFoldHoldsThemAll) {
+    TempDir dir;
+    LogCapture log;
+    auto store = PrefsStore::open(dir / "prefs.db");
+    for (int i = 0; i < 300; ++i) {
+        store->SetInt("key" + std::to_string(i % 40), i);
+        store->SetString("level_data" + std::to_string(i % 7), std::string(200 + i, 'x'));
+        if (i % 3 == 0) store->Save();
+    }
+    store->Save();
+    store->waitForSave();
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    EXPECT_EQ(log.count(spdlog::level::warn, {}), 0);
+    EXPECT_EQ(log.count(spdlog::level::err, {}), 0);
+    fs::create_directories(dir / "copy");
+    fs::copy_file(dir / "prefs.db", dir / "copy" / "prefs.db");
+    auto copy = PrefsStore::open(dir / "copy" / "prefs.db");
+    for (int k = 0; k < 40; ++k) EXPECT_EQ(copy->GetInt("key" + std::to_string(k)), 299 - ((299 - k) % 40)) << k;
+    for (int k = 0; k < 7; ++k) {
+        const int last = 299 - ((299 - k) % 7);
+        EXPECT_EQ(copy->GetString("level_data" + std::to_string(k)).size(), size_t(200 + last)) << k;
+    }
 }
 
 TEST(PrefsStore, EveryReportedWriteSurvivesAKilledProcess) {
