@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <spdlog/spdlog.h>
 #include <unordered_set>
 
@@ -56,6 +57,20 @@ World::~World() {
 
 // ---------------------------------------------------------------- the frame
 
+namespace {
+
+// The first entry from `from` on that is due, else the list's end. Most
+// entries are not (the components of hidden panels and pieces), and the
+// bytes are 0 or 1: memchr skips the zeros many at a time. Asked again after
+// every call, so a call that changes the flags (or adds entries) is seen.
+size_t nextDue(const std::vector<uint8_t>& due, size_t from) {
+    if (from >= due.size()) return due.size();
+    const void* hit = std::memchr(due.data() + from, 1, due.size() - from);
+    return hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - due.data()) : due.size();
+}
+
+}  // namespace
+
 void World::step(float realDelta) {
     realDelta = std::max(0.f, realDelta);
     inFrame_ = true;
@@ -75,8 +90,8 @@ void World::step(float realDelta) {
         time_.inFixedStep = true;
         auto& fixed = calls_[kFixedUpdate];
         auto& fixedDue = due_[kFixedUpdate];
-        for (size_t i = 0; i < fixed.size(); ++i)
-            if (fixedDue[i]) fixed[i]->FixedUpdate();
+        for (size_t i = nextDue(fixedDue, 0); i < fixed.size(); i = nextDue(fixedDue, i + 1))
+            fixed[i]->FixedUpdate();
         for (size_t i = 0; i < systemOrder_.size(); ++i)
             systemOrder_[i]->fixedStep(*this, Time::kFixedDelta);
         time_.inFixedStep = false;
@@ -86,15 +101,15 @@ void World::step(float realDelta) {
     flushStarts();
     auto& updates = calls_[kUpdate];
     auto& updatesDue = due_[kUpdate];
-    for (size_t i = 0; i < updates.size(); ++i)
-        if (updatesDue[i]) updates[i]->Update();
+    for (size_t i = nextDue(updatesDue, 0); i < updates.size(); i = nextDue(updatesDue, i + 1))
+        updates[i]->Update();
 
     scheduler_.tick();
 
     auto& lates = calls_[kLateUpdate];
     auto& latesDue = due_[kLateUpdate];
-    for (size_t i = 0; i < lates.size(); ++i)
-        if (latesDue[i]) lates[i]->LateUpdate();
+    for (size_t i = nextDue(latesDue, 0); i < lates.size(); i = nextDue(latesDue, i + 1))
+        lates[i]->LateUpdate();
 
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->draw(*this);
 
