@@ -426,19 +426,35 @@ namespace {
 // leaves the game's writes going on. It syncs the log, copies what the log
 // holds into the database file and syncs that. Opened for each fold, so it
 // always reaches the file now at the path.
+//
+// A log that is all copied is started again from its top by the next write,
+// and that write syncs the log's new header first. Here the fold makes that
+// write itself, one that changes nothing (the schema number put back as it
+// is), so the sync is the worker's and the game's next write only appends.
 std::string foldLog(const fs::path& file) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-    std::string why;
     if (rc == SQLITE_OK) {
         // Only the game's own connection folds everything when it closes.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(db, 2000);
         // A read opens the log, which the checkpoint needs.
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_stmt* version = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
+        int schema = 0;
+        if (rc == SQLITE_OK) rc = sqlite3_step(version);
+        if (rc == SQLITE_ROW) {
+            schema = sqlite3_column_int(version, 0);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(version);
+        int inLog = 0, copied = 0;
+        if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);
+        if (rc == SQLITE_OK && inLog > 0 && copied == inLog)
+            rc = sqlite3_exec(db, ("PRAGMA user_version=" + std::to_string(schema)).c_str(), nullptr, nullptr,
+                              nullptr);
     }
+    std::string why;
     if (rc != SQLITE_OK) why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
     return why;

@@ -119,9 +119,9 @@ public:
     // Writes what is still pending (from then on a crash of the game loses
     // none of it: it is in the file's log), then has a worker fold the log
     // into the database file and sync both, so it is safe from power loss
-    // too and the file alone holds it; the frame that saves does not wait for
-    // the disk. The store's close waits for the worker; waitForSave() waits
-    // here.
+    // too and the file alone holds it. Neither the frame that saves nor the
+    // game's next write waits for the disk. The store's close waits for the
+    // worker; waitForSave() waits here.
     void Save();
     // Waits until the last Save() is folded and synced, and logs what went wrong.
     void waitForSave();

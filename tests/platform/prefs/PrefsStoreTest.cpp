@@ -857,6 +857,29 @@ TEST(PrefsStore, WritesGoOnWhileSavesAreFoldedAndTheLastFoldHoldsThemAll) {
     }
 }
 
+// A log all copied into the database is begun again by the next write, which
+// syncs the log's new header first: the fold makes that write itself, so the
+// game's next write after a save appends to the log and waits for no disk.
+TEST(PrefsStore, AfterAFoldTheGamesNextWriteAppendsToTheLog) {
+    TempDir dir;
+    auto store = PrefsStore::open(dir / "prefs.db");
+    auto header = [&] {
+        std::string h = readBytes(dir / "prefs.db-wal");
+        return h.substr(0, std::min<size_t>(h.size(), 32));
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        store->SetInt("TotalCash", 100 + round);
+        store->Save();
+        store->waitForSave();
+        const std::string before = header();
+        ASSERT_EQ(before.size(), 32u);
+        store->SetInt("TotalCash", 200 + round);
+        store->SetString("level_data0", std::string(300, 'a' + char(round)));
+        EXPECT_EQ(header(), before) << "the game's write began the log again";
+    }
+}
+
 TEST(PrefsStore, EveryReportedWriteSurvivesAKilledProcess) {
     TempDir dir;
     const fs::path file = dir / "prefs.db";
