@@ -18,9 +18,20 @@ C* ensure(engine::GameObject& go) {
     return go.AddComponent<C>();
 }
 
-bool named(const engine::GameObject& go, std::string_view prefix) {
-    return go.name.starts_with(prefix);
+}  // namespace
+
+// The name itself or the name and a number: "Lifter" and "Lifter3" are
+// lifters, "LifterBase3" (the still anchor a lifter hangs from) is not.
+bool named(std::string_view name, std::string_view kind) {
+    if (!name.starts_with(kind)) return false;
+    for (char c : name.substr(kind.size()))
+        if (c < '0' || c > '9') return false;
+    return true;
 }
+
+namespace {
+
+bool named(const engine::GameObject& go, std::string_view kind) { return courselink::named(go.name, kind); }
 
 // The course file describes shapes; the ride's behaviour goes onto its
 // pieces here, by kind and by name. A piece that already carries the
