@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 static_assert(sizeof(int) == 4, "preference ints are 32-bit");
@@ -433,12 +434,14 @@ namespace {
 // is), so the sync is the worker's and the game's next write only appends.
 std::string foldLog(const fs::path& file) {
     sqlite3* db = nullptr;
+    const char* stage = "opening the file";
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) {
         // Only the game's own connection folds everything when it closes.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(db, 2000);
         // A read opens the log, which the checkpoint needs.
+        stage = "reading the schema number";
         sqlite3_stmt* version = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
         int schema = 0;
@@ -448,14 +451,26 @@ std::string foldLog(const fs::path& file) {
             rc = SQLITE_OK;
         }
         sqlite3_finalize(version);
+        // A passive checkpoint does not wait for the game's connection when
+        // that one is checkpointing itself (at its log's size limit): the
+        // worker may wait, and tries again.
         int inLog = 0, copied = 0;
-        if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);
-        if (rc == SQLITE_OK && inLog > 0 && copied == inLog)
+        if (rc == SQLITE_OK) {
+            stage = "copying the log into the file";
+            for (int tries = 0;; ++tries) {
+                rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);
+                if ((rc & 0xff) != SQLITE_BUSY || tries == 50) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        if (rc == SQLITE_OK && inLog > 0 && copied == inLog) {
+            stage = "beginning the log again";
             rc = sqlite3_exec(db, ("PRAGMA user_version=" + std::to_string(schema)).c_str(), nullptr, nullptr,
                               nullptr);
+        }
     }
     std::string why;
-    if (rc != SQLITE_OK) why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (rc != SQLITE_OK) why = std::string(stage) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
     return why;
 }

@@ -845,8 +845,10 @@ TEST(PrefsStore, WritesGoOnWhileSavesAreFoldedAndTheLastFoldHoldsThemAll) {
     store->Save();
     store->waitForSave();
     EXPECT_FALSE(store->hasUnsavedChanges());
-    EXPECT_EQ(log.count(spdlog::level::warn, {}), 0);
-    EXPECT_EQ(log.count(spdlog::level::err, {}), 0);
+    std::string said;
+    for (const auto& l : log.lines())
+        if (l.level >= spdlog::level::warn) said += l.text + "\n";
+    EXPECT_EQ(said, "");
     fs::create_directories(dir / "copy");
     fs::copy_file(dir / "prefs.db", dir / "copy" / "prefs.db");
     auto copy = PrefsStore::open(dir / "copy" / "prefs.db");
