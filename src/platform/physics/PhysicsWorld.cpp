@@ -80,6 +80,10 @@ PhysicsWorld::PhysicsWorld(engine::World& w)
         config_->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE));
     dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxBox_.get());
     world_->setGravity(toBt(gravity_));
+    // A moving object's box in the broadphase reaches ahead of it by half its
+    // size, so the lifters, hammers and the bike are filed again in its tree
+    // (and tested against the others) every few steps instead of every step.
+    broadphase_->setVelocityPrediction(1.f);
     // Only moving objects need their bounds refreshed every step.
     world_->setForceUpdateAllAabbs(false);
     world_->setInternalTickCallback(
