@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cerrno>
 #include <cfloat>
 #include <cctype>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace prefs::detail {
@@ -37,8 +39,19 @@ constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
 // Rows of types this version does not read are not ours to delete.
 constexpr const char* kClearSql = "DELETE FROM prefs WHERE type IN (1, 2, 3)";
 
-// How long a write waits for another process (the support tool) to finish.
+// How long a write waits for another connection (the support tool, the
+// store's own fold of a save) to finish.
 constexpr int kBusyTimeoutMs = 1000;
+
+// SQLite's own busy wait sleeps a millisecond at the least; the fold of a
+// save holds the log for a sync, often less, and the game's write after it
+// should wait that long and no more. Asked again every 100 us.
+int waitBriefly(void*, int tries) {
+    constexpr int kStepUs = 100;
+    if (tries * kStepUs >= kBusyTimeoutMs * 1000) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(kStepUs));
+    return 1;
+}
 
 
 
@@ -164,7 +177,7 @@ Opened openDatabase(const fs::path& file, OpenMode mode = OpenMode::ReadWrite) {
     if (rc != SQLITE_OK) return failedSqlite(conn->db, rc, "open");
     sqlite3* db = conn->db;
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, waitBriefly, nullptr);
     // Until the file is known to be ours, closing must not write into it.
     conn->skipCheckpointOnClose(true);
     const bool writing = mode == OpenMode::ReadWrite;

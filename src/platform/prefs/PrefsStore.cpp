@@ -440,6 +440,9 @@ std::string foldLog(const fs::path& file) {
         // Only the game's own connection folds everything when it closes.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(db, 2000);
+        // The checkpoint syncs what it copies whatever this says; the write
+        // below need not sync again (beginning the log syncs its header).
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         // A read opens the log, which the checkpoint needs.
         stage = "reading the schema number";
         sqlite3_stmt* version = nullptr;
