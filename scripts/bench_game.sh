@@ -10,7 +10,8 @@
 #
 #   scripts/bench_game.sh [BUILD_DIR] [RUNS]
 #
-# Prints, per course, the median and the best of RUNS runs (default 7), and
+# Prints, per course, the median, the best and the worst of RUNS runs (default
+# 7, ridden round by round over the courses), and
 # whether every run completed the course. STUNTBIKE=path/to/stuntbike times
 # another binary (e.g. an older build) on the same courses.
 set -euo pipefail
@@ -40,25 +41,32 @@ def find(o):
             if r is not None: return r
 print(len(find(scene) or []))')
 
-# ride COURSE_NUMBER LABEL [extra options...]
+# One ride: COURSE_NUMBER LABEL [extra options...]; appends "LABEL FACTOR OK"
+# to the results.
 ride() {
     local n=$1 label=$2; shift 2
-    local factors=() ok=yes
-    for ((i = 0; i < runs; i++)); do
-        local data="$tmp/data-$label-$i" out
-        mkdir -p "$data"
-        if ! out=$("$game" --headless --autopilot --course "$n" --data-dir "$data" "$@" 2>/dev/null); then ok=no; fi
-        local f
-        f=$(printf '%s\n' "$out" | sed -n 's/.*(\([0-9.]*\)x real time).*/\1/p' | tail -1)
-        factors+=("${f:-0}")
-        rm -rf "$data"
-    done
-    printf '%s\n' "${factors[@]}" | sort -g | awk -v label="$label" -v ok="$ok" '
-        { v[NR] = $1 }
-        END { printf "%-12s median %7.0fx  best %7.0fx  real time   (%d runs, all completed: %s)\n",
-                     label, v[int((NR + 1) / 2)], v[NR], NR, ok }'
+    local data="$tmp/data-$label" out ok=yes f
+    mkdir -p "$data"
+    if ! out=$("$game" --headless --autopilot --course "$n" --data-dir "$data" "$@" 2>/dev/null); then ok=no; fi
+    f=$(printf '%s\n' "$out" | sed -n 's/.*(\([0-9.]*\)x real time).*/\1/p' | tail -1)
+    echo "$label ${f:-0} $ok" >> "$tmp/results"
+    rm -rf "$data"
 }
 
 echo "game: $game"
-for ((n = 0; n < courses; n++)); do ride "$n" "course$n"; done
-ride 0 long10x --assets-dir "$tmp/long-assets" --seconds 3000
+# Round by round, every course once a round: this machine's speed changes
+# from one minute to the next (by up to half), and so it changes for all
+# courses alike.
+for ((i = 0; i < runs; i++)); do
+    for ((n = 0; n < courses; n++)); do ride "$n" "course$n"; done
+    ride 0 long10x --assets-dir "$tmp/long-assets" --seconds 3000
+done
+labels=$(for ((n = 0; n < courses; n++)); do echo "course$n"; done; echo long10x)
+for label in $labels; do
+    ok=yes
+    grep -q "^$label [^ ]* no\$" "$tmp/results" && ok=no
+    awk -v label="$label" '$1 == label { print $2 }' "$tmp/results" | sort -g |
+        awk -v label="$label" -v ok="$ok" '{ v[NR] = $1 }
+            END { printf "%-12s median %7.0fx  best %7.0fx  worst %7.0fx  real time   (%d runs, all completed: %s)\n",
+                         label, v[int((NR + 1) / 2)], v[NR], v[1], NR, ok }'
+done
