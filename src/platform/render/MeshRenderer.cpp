@@ -146,7 +146,13 @@ std::shared_ptr<const render::Mesh> buildShape(const nlohmann::json& j, LoadCont
 void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render::MeshShape& out,
                                                  LoadContext& ctx) {
     out.mesh = buildShape(j, ctx, 1.f);
-    // Round shapes also get a copy with half the segments.
+    // Round shapes also get a copy with half the segments; a box or a wedge
+    // has none to halve.
+    const std::string& shape = j["shape"].get_ref<const std::string&>();
+    if (shape == "box" || shape == "wedge") {
+        out.setPlainCopy(nullptr);
+        return;
+    }
     auto plain = buildShape(j, ctx, 0.5f);
     out.setPlainCopy(plain->indices.size() < out.mesh->indices.size() ? std::move(plain) : nullptr);
 }

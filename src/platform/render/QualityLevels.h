@@ -19,7 +19,7 @@ struct QualityLevel {
     float detailScale = 1.f;  // scales the distances at which scenery turns plainer (or goes)
     bool vignette = true;     // the scene's corners darken (the camera's PostProcessing vignette)
     float plainBelowPixels = 0; // round shapes smaller on screen than this (bounding radius, pixels)
-                                // are drawn with half their segments (MeshShape::plain)
+                                // are drawn with half their segments (MeshShape::plainCopy)
 };
 
 inline constexpr int kQualityLevelCount = 6;
