@@ -25,7 +25,25 @@ GLuint compile(const char* name, GLenum type, const char* src) {
     }
     return s;
 }
+
+// The ride's vignette, worked into every pixel the cameras draw instead of a
+// blended full-window pass over them (which cost llvmpipe more than the whole
+// 3D scene). Clear in the middle, darkest in the window's corners.
+// Levels without it compile it out (a fifth of a pixel's cost).
+const char* const kVignetteFn = R"(
+float vignette() {
+  vec2 f = gl_FragCoord.xy * uVignette.yz - 1.0;
+  return 1.0 - uVignette.x * smoothstep(0.45, 1.0, length(f) * 0.70710678);
+})";
+const char* const kNoVignetteFn = R"(
+float vignette() { return 1.0; })";
 }  // namespace
+
+std::string withVignette(std::string src, bool vignette) {
+    const std::string key = "VIGNETTE_FN";
+    src.replace(src.find(key), key.size(), vignette ? kVignetteFn : kNoVignetteFn);
+    return src;
+}
 
 GLuint buildProgram(const char* name, const char* vs, const char* fs) {
     GLuint v = compile(name, GL_VERTEX_SHADER, vs), f = compile(name, GL_FRAGMENT_SHADER, fs);

@@ -10,6 +10,11 @@ namespace desktop {
 // Compiles and links a program; logs and returns 0 on failure.
 GLuint buildProgram(const char* name, const char* vertexSrc, const char* fragmentSrc);
 
+// `src` (a fragment shader that declares `uniform vec3 uVignette`: strength,
+// 2 / viewport width, 2 / viewport height) with its "VIGNETTE_FN" replaced by
+// `float vignette()`: the darkening towards the corners, or 1 without it.
+std::string withVignette(std::string src, bool vignette);
+
 // The vertex layout of the scene's meshes, for the bound vertex array and
 // buffer: position (attribute 0), normal (1) and uv (2), 8 floats a vertex.
 void meshVertexLayout();

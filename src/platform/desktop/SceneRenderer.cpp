@@ -28,87 +28,6 @@ using glm::mat4;
 
 namespace {
 
-// Lighting is worked out per vertex (exact for the flat faces of boxes and
-// ramps, smooth enough on spheres and cylinders); the pixel shader only
-// multiplies in the texture, the shadow and the fog. Everything is compiled
-// in variants (SHADOWS, UNLIT, TEXTURED) because llvmpipe runs both sides of
-// a branch, so a uniform switch would cost every pixel the dearest path; a
-// material without a texture skips the look-up (a third of a pixel's cost).
-const char* kSceneVs = R"(
-layout(location=0) in vec3 aPos;
-layout(location=1) in vec3 aNormal;
-layout(location=2) in vec2 aUv;
-// One copy's transform (InstancedRenderer); a mesh drawn once leaves the
-// attribute at the identity, so one program serves both.
-layout(location=3) in mat4 aInstance;
-uniform mat4 uModel, uViewProj, uLightViewProj;
-uniform mat3 uNormalMat;  // for copies, the object's own turn and scale
-uniform vec3 uLightDir, uSkyAmbient, uGroundAmbient, uCameraPos;
-uniform vec2 uTexScale, uTexOffset;
-out vec3 vToEye; out vec2 vUv; out vec3 vAmbient; out float vDiffuse; out vec3 vLight;
-void main() {
-  vec4 w = uModel * (aInstance * vec4(aPos, 1.0));
-  vec3 n = normalize(uNormalMat * (mat3(aInstance) * aNormal));
-  vToEye = uCameraPos - w.xyz;
-  vUv = aUv * uTexScale + uTexOffset;
-  // The side that faces the viewer is lit (meshes may be wound either way);
-  // every corner of a flat face agrees on it.
-  if (dot(n, vToEye) < 0.0) n = -n;
-  float nl = dot(n, -uLightDir);
-  vDiffuse = max(nl, 0.0);
-  vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  // Shadow-map coordinates (an orthographic light: no divide), with a bias
-  // that grows on surfaces the light grazes.
-  vec3 p = (uLightViewProj * w).xyz * 0.5 + 0.5;
-  vLight = vec3(p.xy, p.z - (0.0012 + 0.003 * (1.0 - max(nl, 0.0))));
-  gl_Position = uViewProj * w;
-})";
-
-const char* kSceneFs = R"(
-in vec3 vToEye; in vec2 vUv; in vec3 vAmbient; in float vDiffuse; in vec3 vLight;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform sampler2DShadow uShadow;
-uniform vec3 uLightColor, uFogColor;
-uniform float uFogDensity, uFogEnd;  // fog end: the draw distance, where the fog is whole
-uniform float uShadowTexel;           // 1 / the shadow map's size
-uniform float uEmission;              // the material's "_Emission": share of its colour that glows unlit
-uniform vec3 uVignette;  // strength, 2 / window width, 2 / window height
-out vec4 fragColor;
-VIGNETTE_FN
-void main() {
-#if TEXTURED
-  vec4 base = uColor * texture(uTex, vUv);
-#else
-  vec4 base = uColor;
-#endif
-#if UNLIT
-  fragColor = vec4(base.rgb * vignette(), base.a);
-#else
-#if SHADOWS && FILTERED
-  // Four bilinear comparisons round the point: a soft edge about three
-  // texels wide.
-  float o = uShadowTexel * 0.75;
-  float sh = 0.25 * (texture(uShadow, vLight + vec3(-o, -o, 0.0)) + texture(uShadow, vLight + vec3(o, -o, 0.0)) +
-                     texture(uShadow, vLight + vec3(-o, o, 0.0)) + texture(uShadow, vLight + vec3(o, o, 0.0)));
-#elif SHADOWS
-  // One bilinear comparison (a 2x2-texel soft edge); outside the map the
-  // border compares as lit.
-  float sh = texture(uShadow, vLight);
-#else
-  float sh = 1.0;
-#endif
-  vec3 lit = base.rgb * (vAmbient + uLightColor * (vDiffuse * sh));
-  lit = mix(lit, base.rgb, uEmission);
-  // Fog rises with the square of the distance, x^2 / (1 + x^2), and closes
-  // over the last fifth before the draw distance, so nothing is cut off there.
-  float d2 = dot(vToEye, vToEye);
-  float f = d2 * uFogDensity * uFogDensity;
-  float fog = max(f / (1.0 + f), smoothstep(0.64, 1.0, d2 / (uFogEnd * uFogEnd)));
-  fragColor = vec4(mix(lit, uFogColor, fog) * vignette(), base.a);
-#endif
-})";
-
 // Depth only; copies bring their transform like in the scene's programs.
 const char* kShadowVs = R"(#version 330 core
 layout(location=0) in vec3 aPos;
@@ -118,103 +37,6 @@ void main() { gl_Position = uMvp * (aInstance * vec4(aPos, 1.0)); })";
 const char* kShadowFs = R"(#version 330 core
 void main() {})";
 
-// The sky: a triangle over the whole viewport at the far plane. The view ray
-// is turned by the sky's rotation in the vertex shader (it is linear across
-// the triangle); the sun's direction is turned the same way on the CPU, so
-// the sun stays put while the clouds drift.
-const char* kSkyVs = R"(
-uniform mat4 uInvViewProj;
-uniform mat3 uSkyRotation;
-out vec3 vDir;
-void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-  vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
-  vDir = uSkyRotation * (far.xyz / far.w - near.xyz / near.w);
-  gl_Position = vec4(p, 1.0, 1.0);
-})";
-// Each frame's sky is one look-up in a cube map of the sky's own colours
-// (made once per sky material) plus the sun, which is sharp.
-const char* kSkyFs = R"(
-in vec3 vDir;
-uniform vec3 uTint, uToSun;
-uniform samplerCube uSky;
-uniform vec3 uVignette;
-out vec4 fragColor;
-VIGNETTE_FN
-void main() {
-#if SOLID
-  fragColor = vec4(uTint * vignette(), 1.0);
-#else
-  vec3 col = texture(uSky, vDir).rgb;  // the look-up needs no unit vector
-  float sun = max(dot(vDir, uToSun) * inversesqrt(dot(vDir, vDir)), 0.0);
-  float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-  col += vec3(1.0, 0.9, 0.7) * (smoothstep(0.9995, 0.9998, sun) * 3.0 + s16 * 0.12);
-  fragColor = vec4(col * vignette(), 1.0);
-#endif
-})";
-
-// Fills one face of the sky's cube map: the face's directions come from its
-// axes (uFaceZ through the middle, uFaceX and uFaceY across it).
-const char* kSkyBakeVs = R"(
-uniform vec3 uFaceX, uFaceY, uFaceZ;
-out vec3 vDir;
-void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vDir = uFaceZ + p.x * uFaceX + p.y * uFaceY;
-  gl_Position = vec4(p, 0.0, 1.0);
-})";
-const char* kSkyBakeFs = R"(
-in vec3 vDir;
-uniform vec3 uTint;
-uniform sampler2D uTex, uNoise;
-out vec4 fragColor;
-void main() {
-  vec3 d = normalize(vDir);
-#if PANORAMA
-  vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.14159265 + 0.5);
-  vec3 col = texture(uTex, uv).rgb * uTint;
-#else
-  // The material's colour is the sky's: deeper overhead, paler at the horizon.
-  float h = d.y;
-  float up = clamp(h, 0.0, 1.0);
-  vec3 col = mix(mix(uTint, vec3(1.0), 0.55), uTint * 0.8, sqrt(up));
-  col = mix(col, mix(uTint, vec3(0.45), 0.6) * 0.8, clamp(-h * 4.0, 0.0, 1.0));
-  // Clouds: the noise texture on a plane above the course.
-  float c = texture(uNoise, d.xz / (abs(h) + 0.15) * 0.12).r;
-  col = mix(col, vec3(1.0), smoothstep(0.72, 0.9, c) * smoothstep(0.02, 0.25, h) * 0.8);
-#endif
-  fragColor = vec4(col, 1.0);
-})";
-
-// The axes of the cube map's faces in GL's order (+X, -X, +Y, -Y, +Z, -Z):
-// a face's pixel at (s, t) in [-1, 1] looks along z + s * x + t * y.
-struct CubeFace {
-    Vec3 x, y, z;
-};
-const CubeFace kCubeFaces[6] = {
-    {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}},  {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},
-    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
-    {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},   {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
-};
-
-// The ride's vignette, worked into every pixel the cameras draw instead of a
-// blended full-window pass over them (which cost llvmpipe more than the whole
-// 3D scene). Clear in the middle, darkest in the window's corners.
-// Levels without it compile it out (a fifth of a pixel's cost).
-const char* kVignetteFn = R"(
-float vignette() {
-  vec2 f = gl_FragCoord.xy * uVignette.yz - 1.0;
-  return 1.0 - uVignette.x * smoothstep(0.45, 1.0, length(f) * 0.70710678);
-})";
-const char* kNoVignetteFn = R"(
-float vignette() { return 1.0; })";
-
-std::string withVignette(std::string src, bool vignette) {
-    const std::string key = "VIGNETTE_FN";
-    src.replace(src.find(key), key.size(), vignette ? kVignetteFn : kNoVignetteFn);
-    return src;
-}
 
 using Plane = FrustumPlane;
 std::array<Plane, 6> frustumPlanes(const mat4& m) {
@@ -258,35 +80,17 @@ void identityCopyTransform() {
         glVertexAttrib4f(3 + c, c == 0 ? 1.f : 0.f, c == 1 ? 1.f : 0.f, c == 2 ? 1.f : 0.f, c == 3 ? 1.f : 0.f);
 }
 
-// The scene's program in variant `v` (see SceneRenderer::scene_).
-GLuint buildSceneProgram(int v, bool vignette) {
-    const int kind = v / 2;
-    const std::string defs = std::string("#version 330 core\n#define SHADOWS ") +
-                             (kind == 1 || kind == 3 ? "1" : "0") + "\n#define FILTERED " +
-                             (kind == 3 ? "1" : "0") + "\n#define UNLIT " + (kind == 2 ? "1" : "0") +
-                             "\n#define TEXTURED " + (v % 2 ? "1" : "0") + "\n";
-    return buildProgram("scene", (defs + kSceneVs).c_str(), withVignette(defs + kSceneFs, vignette).c_str());
-}
-
 }  // namespace
 
 SceneRenderer::SceneRenderer(Textures& textures, bool vignette)
-    : textures_(textures), instanced_(textures, scene_), particles_(std::make_unique<ParticleRenderer>()) {
-    // Every level draws lit and unlit pieces; the shadowed variants, the
-    // shadow map and the sky's programs come with the first frame that
+    : textures_(textures),
+      scene_(vignette),
+      instanced_(textures, scene_.all()),
+      sky_(textures),
+      particles_(std::make_unique<ParticleRenderer>()) {
+    // The shadow map and the sky's programs come with the first frame that
     // needs them (each program the driver holds costs it about a megabyte).
-    usePrograms(vignette, 0);
     identityCopyTransform();
-    glGenVertexArrays(1, &skyVao_);
-    glGenTextures(1, &skyCube_);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
-    // No seamless filtering across the faces: it costs the sky pass a third
-    // of its time on llvmpipe, and the baked sky is smooth where faces meet.
-    glGenFramebuffers(1, &skyFbo_);
     glGenFramebuffers(1, &shadowFbo_);
 }
 
@@ -352,36 +156,6 @@ bool SceneRenderer::makeSceneTarget(int w, int h) {
 
 bool SceneRenderer::particlesOk() const { return particles_ && particles_->ok(); }
 
-void SceneRenderer::usePrograms(bool vignette, int shadowKind) {
-    if (vignette == vignetteBuilt_ && shadowKind == shadowKindBuilt_) return;
-    if (vignette != vignetteBuilt_) {
-        for (Program& p : sky_) {
-            if (p.id) glDeleteProgram(p.id);
-            p = Program{};  // made again at its next use
-        }
-    }
-    for (int v = 0; v < 8; ++v) {
-        Program& p = scene_[static_cast<size_t>(v)];
-        const int kind = v / 2;
-        const bool wanted = kind == 0 || kind == 2 || (shadowKind != 0 && kind == shadowKind);
-        if (p.id && wanted && vignette == vignetteBuilt_) continue;
-        if (p.id) glDeleteProgram(p.id);
-        p = Program{};  // a new program may get the old one's name: forget its uniform locations
-        if (wanted) p.id = buildSceneProgram(v, vignette);
-    }
-    vignetteBuilt_ = vignette;
-    shadowKindBuilt_ = shadowKind;
-}
-
-const Program& SceneRenderer::skyProgram(bool solid) {
-    Program& p = sky_[solid ? 1 : 0];
-    if (!p.id) {
-        const std::string defs = std::string("#version 330 core\n#define SOLID ") + (solid ? "1" : "0") + "\n";
-        p.id = buildProgram("sky", (defs + kSkyVs).c_str(), withVignette(defs + kSkyFs, vignetteBuilt_).c_str());
-    }
-    return p;
-}
-
 SceneRenderer::~SceneRenderer() {
     for (auto& [k, g] : meshes_) {
         glDeleteVertexArrays(1, &g.vao);
@@ -395,13 +169,7 @@ SceneRenderer::~SceneRenderer() {
         glDeleteRenderbuffers(1, &sceneColor_);
         glDeleteRenderbuffers(1, &sceneDepth_);
     }
-    glDeleteVertexArrays(1, &skyVao_);
-    glDeleteFramebuffers(1, &skyFbo_);
-    glDeleteTextures(1, &skyCube_);
-    for (const Program& p : scene_)
-        if (p.id) glDeleteProgram(p.id);
-    for (GLuint p : {shadow_.id, sky_[0].id, sky_[1].id})
-        if (p) glDeleteProgram(p);
+    if (shadow_.id) glDeleteProgram(shadow_.id);
 }
 
 const SceneRenderer::GpuMesh& SceneRenderer::gpuMesh(const std::shared_ptr<const render::Mesh>& m) {
@@ -451,63 +219,11 @@ void SceneRenderer::evictUnused() {
     }
 }
 
-void SceneRenderer::bakeSky(const render::Material& sky) {
-    const bool panorama = !sky.mainTexture.empty();
-    // The bake's program is only needed for the bake.
-    const std::string defs = std::string("#version 330 core\n#define PANORAMA ") + (panorama ? "1" : "0") + "\n";
-    Program p;
-    p.id = buildProgram("sky cube", (defs + kSkyBakeVs).c_str(), (defs + kSkyBakeFs).c_str());
-    if (!p.id) return;
-    // Each face is drawn into a scratch texture, read back and uploaded into
-    // the cube map: llvmpipe stalls every draw that samples a texture that
-    // has been a render target (2 ms a frame here), a fresh upload does not.
-    GLuint scratch = 0;
-    glGenTextures(1, &scratch);
-    glBindTexture(GL_TEXTURE_2D, scratch);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSkyCubeSize, kSkyCubeSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
-    glViewport(0, 0, kSkyCubeSize, kSkyCubeSize);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(p.id);
-    p.set("uTint", rgb(sky.color));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, panorama ? textures_.get(sky.mainTexture).id : textures_.white().id);
-    p.seti("uTex", 0);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, textures_.get("noise").id);
-    p.seti("uNoise", 2);
-    glBindVertexArray(skyVao_);
-    std::vector<unsigned char> face(static_cast<size_t>(kSkyCubeSize) * kSkyCubeSize * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
-    for (int f = 0; f < 6; ++f) {
-        p.set("uFaceX", kCubeFaces[f].x);
-        p.set("uFaceY", kCubeFaces[f].y);
-        p.set("uFaceZ", kCubeFaces[f].z);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glReadPixels(0, 0, kSkyCubeSize, kSkyCubeSize, GL_RGBA, GL_UNSIGNED_BYTE, face.data());
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), 0, GL_RGBA8, kSkyCubeSize, kSkyCubeSize, 0,
-                     GL_RGBA, GL_UNSIGNED_BYTE, face.data());
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, target_);
-    glDeleteTextures(1, &scratch);
-    glDeleteProgram(p.id);
-    glActiveTexture(GL_TEXTURE0);
-    bakedSky_ = {sky.color, sky.mainTexture};
-    // The panorama is only read by the bake (2.8 MB for a 1024x512 one with
-    // its mip levels): the cube map holds all of it that is drawn.
-    if (panorama) textures_.release(sky.mainTexture);
-}
 
 SceneStats SceneRenderer::render(engine::World& world, int width, int height, float vignette) {
     const render::QualityLevel& q = render::qualityLevel(world.system<render::RenderSettings>().qualityLevel);
     textures_.setTrilinear(q.trilinear);
-    usePrograms(q.vignette, q.shadows ? (q.shadowFilter ? 3 : 1) : 0);
+    scene_.use(q.vignette, q.shadows ? (q.shadowFilter ? 3 : 1) : 0);
     if (!q.shadows && shadowTex_) dropShadowMap();
     // Below full scale the scene goes into a smaller framebuffer that is
     // then stretched over the window; the UI is drawn after, at full size.
@@ -613,9 +329,9 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
     const float ambient = light ? light->ambient : 0.45f;
     const auto& settings = world.system<render::RenderSettings>();
     const render::Material& sky = settings.skybox;
-    const bool skySet = !(sky.color == engine::Color{}) || !sky.mainTexture.empty() || !sky.floats.empty();
+    const bool skySet = SkyRenderer::isSet(sky);
     const Vec3 skyTint = rgb(sky.color);
-    if (skySet && (!bakedSky_ || bakedSky_->first != sky.color || bakedSky_->second != sky.mainTexture)) bakeSky(sky);
+    if (skySet) sky_.prepare(sky, target_);
     const Vec3 vignetteArgs(std::clamp(vignette, 0.f, 1.f), 2.f / static_cast<float>(std::max(width, 1)),
                             2.f / static_cast<float>(std::max(height, 1)));
 
@@ -750,7 +466,7 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
             p.seti("uShadow", 1);
             p.set("uVignette", vignetteArgs);
         };
-        for (const Program& p : scene_)
+        for (const Program& p : scene_.all())
             if (p.id) frameUniforms(p);
         const Program* current = nullptr;
         glActiveTexture(GL_TEXTURE1);
@@ -836,25 +552,9 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         // without a sky material the camera's clear colour does, so that the
         // vignette reaches it too.
         if (skyPass) {
-            glDepthMask(GL_FALSE);
-            const Program& sp = skyProgram(!skySet);
-            glUseProgram(sp.id);
-            // Turning the sky by +r turns the ray we look along by -r in its frame.
-            const float r = glm::radians(sky.GetFloat("_Rotation"));
-            const glm::mat3 rot(std::cos(r), 0.f, std::sin(r), 0.f, 1.f, 0.f, -std::sin(r), 0.f, std::cos(r));
-            sp.set("uInvViewProj", glm::inverse(proj * mat4(glm::mat3(view))));
-            sp.set("uSkyRotation", rot);
-            sp.set("uTint", skySet ? skyTint : rgb(cam->clearColor));
-            sp.set("uVignette", vignetteArgs);
-            sp.set("uToSun", rot * -lightDir);
-            glActiveTexture(GL_TEXTURE3);
-            glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
-            sp.seti("uSky", 3);
-            glActiveTexture(GL_TEXTURE0);
             setCulling(cullMode, 0);
-            glBindVertexArray(skyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            glDepthMask(GL_TRUE);
+            sky_.draw(proj, view, sky, !skySet, skySet ? skyTint : rgb(cam->clearColor), lightDir, vignetteArgs,
+                      scene_.vignette());
             current = nullptr;
         }
         lap(stats.skyMs);

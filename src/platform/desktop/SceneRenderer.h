@@ -21,6 +21,8 @@
 
 #include "desktop/GlUtil.h"
 #include "desktop/InstancedRenderer.h"
+#include "desktop/ScenePrograms.h"
+#include "desktop/SkyRenderer.h"
 #include "desktop/Textures.h"
 #include "engine/Math.h"
 
@@ -62,13 +64,9 @@ public:
     explicit SceneRenderer(Textures& textures, bool vignette = true);
     ~SceneRenderer();
     // Whether the programs every level draws with were built.
-    bool ok() const { return scene_[0].id && scene_[1].id && scene_[4].id && scene_[5].id && particlesOk(); }
+    bool ok() const { return scene_.ok() && particlesOk(); }
     // Scene programs the driver holds (for tests).
-    int programsHeld() const {
-        int n = 0;
-        for (const Program& p : scene_) n += p.id ? 1 : 0;
-        return n;
-    }
+    int programsHeld() const { return scene_.held(); }
 
     // Draws into the current framebuffer of the given size in pixels,
     // darkened towards the window's corners by the vignette (0..1).
@@ -91,19 +89,8 @@ private:
     };
     const GpuMesh& gpuMesh(const std::shared_ptr<const render::Mesh>& m);
     void evictUnused();
-    // Paints the sky material's colours (gradient and clouds, or its
-    // panorama) into the cube map the sky pass looks up.
-    void bakeSky(const render::Material& sky);
     SceneStats renderInto(engine::World& world, int width, int height, float vignette,
                           const render::QualityLevel& quality);
-    // Builds the scene programs a level draws with, lit and unlit, and those
-    // of its shadows (`shadowKind` 1 single look-up, 3 filtered, 0 none),
-    // and lets the others go; all of them (and the sky's) again when the
-    // vignette changes.
-    void usePrograms(bool vignette, int shadowKind);
-    // The sky's program, from the cube map or (solid) the clear colour; built
-    // at its first use.
-    const Program& skyProgram(bool solid);
     // (Re)makes the shadow map at this many texels across, and the program
     // that draws into it.
     void makeShadowMap(int size);
@@ -113,22 +100,10 @@ private:
     bool makeSceneTarget(int w, int h);
 
     Textures& textures_;
-    // Scene programs for meshes drawn once and for the copies' batches alike:
-    // lit, lit with shadows, unlit, lit with filtered shadows; each plain and
-    // textured. Those the level does not draw with are not built.
-    std::array<Program, 8> scene_;
+    ScenePrograms scene_;
     Program shadow_;  // depth only, into the shadow map
-    bool vignetteBuilt_ = true;  // whether the programs hold the vignette
-    int shadowKindBuilt_ = -1;   // the shadowed variant built (usePrograms; -1 none yet)
     InstancedRenderer instanced_;  // scenery: many copies of a mesh per draw
-    Program sky_[2];  // sky: from the cube map, clear colour
-    GLuint skyVao_ = 0;
-    // Texels across a face of the sky's cube map: the sky is a smooth gradient
-    // with soft clouds, and 256 (1.5 MB for the six faces) looks the same as 512.
-    static constexpr int kSkyCubeSize = 256;
-    GLuint skyCube_ = 0, skyFbo_ = 0;
-    std::optional<std::pair<engine::Color, std::string>> bakedSky_;  // what the cube map holds
-    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    SkyRenderer sky_;    GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 768;  // texels across the 68 m square the shadows cover
     bool shadowOk_ = false;
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
