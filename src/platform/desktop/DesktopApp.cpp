@@ -274,8 +274,10 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
     const auto wallStart = last;
     double cpuStart = 0;  // from the 60th frame on, past the scene's load
     constexpr long kCpuFrom = 60;
-    while (running) {
-        const auto frameStart = Clock::now();
+    // A frame's events and update: false when the window is closed.
+    Clock::time_point updateStart{};
+    auto prepareFrame = [&]() -> bool {
+        updateStart = Clock::now();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
@@ -390,11 +392,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
                 default: break;
             }
         }
-        if (!running) {
-            world.sendApplicationQuit();
-            quitSent = true;
-            break;
-        }
+        if (!running) return false;
         // Out of a ride the arrows and the d-pad move the menus' focus whatever the bindings.
         mapper.setMenuKeys(!ui::rideTakesKeys(world));
         mapper.apply(world.input());
@@ -408,8 +406,16 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
         else world.step(delta);
         ++frame;
         if (frame == kCpuFrom) cpuStart = threadCpuMs();
-        const auto tUpdate = Clock::now();
-        sceneClock.afterUpdate(world, frameStart);
+        sceneClock.afterUpdate(world, updateStart);
+        return true;
+    };
+    // The first frame's events and update go before the loop; each later
+    // one's while llvmpipe's threads shade the frame drawn before it (that
+    // frame is handed to them first and presented after), so the update's
+    // time is hidden behind the present's wait for their pixels.
+    bool ready = prepareFrame();
+    while (ready) {
+        const auto frameStart = Clock::now();
 
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(win.window, &dw, &dh);
@@ -463,20 +469,35 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
                 exitCode = 1;
             }
         }
+        double overlapMs = 0;  // the next frame's events and update, ahead of this one's present
+        if (!lastFrame) {
+            glFlush();
+            const auto t = Clock::now();
+            ready = prepareFrame();
+            overlapMs = ms(Clock::now() - t);
+        }
+        const auto tSwap = Clock::now();
         SDL_GL_SwapWindow(win.window);
         const auto tPresent = Clock::now();
         sceneClock.presented(tPresent);
+        // A frame's work: its scene and UI, the next frame's events and
+        // update in the overlap, and its present (the wait for the pixels,
+        // shortened by the overlap, and the copy to the window).
         times.total.push_back(ms(tPresent - frameStart));
-        times.update.push_back(ms(tUpdate - frameStart));
-        times.scene.push_back(ms(tScene - tUpdate));
+        times.update.push_back(overlapMs);
+        times.scene.push_back(ms(tScene - frameStart));
         times.ui.push_back(ms(tUi - tScene));
-        times.present.push_back(ms(tPresent - tUi));
+        times.present.push_back(ms(tPresent - tSwap));
         if (lastFrame) break;
 
         if (!fixedStep && !vsync) {
             const int fps = world.platform().targetFrameRate() > 0 ? world.platform().targetFrameRate() : 60;
             std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / fps));
         }
+    }
+    if (!ready) {
+        world.sendApplicationQuit();
+        quitSent = true;
     }
     if (!quitSent) world.sendApplicationQuit();
     for (auto& [id, c] : pads) SDL_GameControllerClose(c);
