@@ -391,6 +391,13 @@ SceneStats SceneRenderer::renderInto(engine::World& world, int width, int height
         stats.shadowTriangles += instanced_.lastTriangles();
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        // Waiting here until the shadow map is drawn costs less than starting
+        // the camera pass while it is still being drawn: 0.3-0.65 ms a frame
+        // less at HIGH and MEDIUM on llvmpipe (frames alternated in one run).
+        // Most likely because llvmpipe hands its pending work over each time
+        // a texture still being drawn into is bound for sampling, which
+        // would cut the camera pass into many small hand-overs.
+        glFinish();
         lap(stats.shadowMs);
     }
 
