@@ -269,7 +269,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
     prefs::UnsavedNotice saveNotice;
     long frame = 0;
     int exitCode = 0;
-    bool running = true, quitSent = false, minimized = false;
+    bool running = true, minimized = false;
     auto last = Clock::now();
     const auto wallStart = last;
     double cpuStart = 0;  // from the 60th frame on, past the scene's load
@@ -495,11 +495,7 @@ std::optional<int> runDesktop(const DesktopOptions& o) {
             std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / fps));
         }
     }
-    if (!ready) {
-        world.sendApplicationQuit();
-        quitSent = true;
-    }
-    if (!quitSent) world.sendApplicationQuit();
+    world.sendApplicationQuit();
     for (auto& [id, c] : pads) SDL_GameControllerClose(c);
     spdlog::info(
         "desktop: {} frames; median frame work {:.2f} ms (update {:.2f}, scene {:.2f}, ui {:.2f}, present {:.2f}); "

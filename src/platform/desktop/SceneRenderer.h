@@ -15,7 +15,6 @@
 #include <glad/gl.h>
 #include <array>
 #include <map>
-#include <optional>
 #include <string>
 #include <memory>
 
@@ -103,7 +102,8 @@ private:
     ScenePrograms scene_;
     Program shadow_;  // depth only, into the shadow map
     InstancedRenderer instanced_;  // scenery: many copies of a mesh per draw
-    SkyRenderer sky_;    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    SkyRenderer sky_;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 768;  // texels across the 68 m square the shadows cover
     bool shadowOk_ = false;
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
