@@ -47,6 +47,15 @@ bool samePose(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
            std::fabs(glm::dot(qa, qb)) > 1.f - 1e-7f;
 }
 
+// A body that enters the world at rest (a course's barrel, say) sleeps once
+// it has stayed at rest this long within its first kSettleWindow seconds,
+// rather than after Bullet's two seconds: otherwise a course's props,
+// settling where they stand, make the first two seconds of a ride cost
+// several times a later step. After the window, and for a body that enters
+// moving, Bullet's rule.
+constexpr btScalar kSettleSeconds = 0.4f;
+constexpr float kSettleWindow = 1.f;
+
 // Bullet keeps pools for contact manifolds and pair algorithms, 4096 of
 // each by default (4.4 MB a world); a ride has a few dozen at a time, and
 // past the pool Bullet takes them from the heap.
@@ -345,6 +354,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     rb.dirty_ = false;
     rb.placedChain_.clear();
     Vec3 v = rb.pendingVelocity_, w = rb.pendingAngular_;
+    const bool created = !rb.body_;
     if (rb.body_) {
         v = toGlm(rb.body_->getLinearVelocity());
         w = toGlm(rb.body_->getAngularVelocity());
@@ -406,6 +416,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     b.setGravity(rb.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
     if (rb.isKinematic || rb.neverSleep) b.setActivationState(DISABLE_DEACTIVATION);
     else b.forceActivationState(ACTIVE_TAG);
+    rb.settleLeft_ = created && !rb.isKinematic && !rb.neverSleep && v == Vec3(0) && w == Vec3(0) ? kSettleWindow : 0.f;
     rb.applyDamping();
     if (!rb.isKinematic) {
         b.setLinearVelocity(toBt(v));
@@ -443,7 +454,7 @@ void PhysicsWorld::fixedStep(engine::World&, float dt) {
     stepping_ = false;
     ++steps;
     if (optimizeIn_ > 0 && --optimizeIn_ == 0) broadphase_->optimize();
-    postStep();
+    postStep(dt);
 
     // This step's touches against the pairs of the last one (both sorted by
     // (a, b)): new ones enter, missing ones leave, the rest go on.
@@ -526,11 +537,18 @@ void PhysicsWorld::preStep(float) {
     for (Collider* c : bodyTriggers_) c->object_->setWorldTransform(colliderPose(*c));
 }
 
-void PhysicsWorld::postStep() {
+void PhysicsWorld::postStep(float dt) {
     for (Rigidbody* rb : bodies_) {
         if (!rb->added_ || rb->isKinematic) continue;
         btRigidBody& b = *rb->body_;
         if (!b.isActive()) continue;
+        if (rb->settleLeft_ > 0.f) {
+            rb->settleLeft_ -= dt;
+            // Bullet counts the time the body has stayed under its sleeping
+            // thresholds (0 while it moves faster).
+            if (b.getDeactivationTime() > 0.f)
+                b.setDeactivationTime(std::max(b.getDeactivationTime(), gDeactivationTime - kSettleSeconds));
+        }
         const btTransform& pose = b.getWorldTransform();
         const Quat q = toGlm(pose.getRotation());
         const Vec3 p = toGlm(pose.getOrigin()) - q * rb->centerOfMass;

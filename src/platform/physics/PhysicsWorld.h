@@ -154,7 +154,7 @@ private:
     void ignoreOwner(engine::Collider& trigger, bool ignore);
     void placeStandalone(engine::Collider& c);
     void preStep(float dt);
-    void postStep();
+    void postStep(float dt);
     // A contact of this step, before it is known to be new: plain pointers
     // and values, so the touches that go on from step to step cost no
     // reference counting.

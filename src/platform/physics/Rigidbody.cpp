@@ -85,6 +85,8 @@ void Rigidbody::setUseGravity(bool g) {
 void Rigidbody::setConstraints(int c) {
     constraints = c;
     applyConstraints();
+    // Released as well as frozen, a sleeping body wakes to follow its new axes.
+    if (body_) body_->activate(true);
 }
 void Rigidbody::setCenterOfMass(const Vec3& local) {
     if (local == centerOfMass) return;

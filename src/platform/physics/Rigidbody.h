@@ -113,6 +113,7 @@ private:
     bool inWorld_ = false;   // registered with the physics world
     bool dirty_ = false;     // compound or mass must be rebuilt
     bool added_ = false;     // the Bullet body is in the dynamics world
+    float settleLeft_ = 0.f;  // seconds in which coming to rest puts it to sleep sooner (PhysicsWorld)
     engine::Vec3 lastPos_{0.f};  // pose last written to / read from the transform
     engine::Quat lastRot_{1.f, 0.f, 0.f, 0.f};
     // A kinematic body's transform and its parents' local poses as last

@@ -40,6 +40,32 @@ TEST(Rigidbody, FallsUnderGravityAndRestsOnTheGround) {
     EXPECT_NEAR(rb->transform().position().y, 0.5f, 0.05f);
 }
 
+// A body that enters the world at rest sleeps 0.4 s after it comes to rest
+// in its first second; a sleeping one still moves when something hits it;
+// woken later, it sleeps by Bullet's rule (two seconds at rest).
+TEST(Rigidbody, APropPlacedAtRestSleepsSoonYetStillMovesWhenHit) {
+    World w;
+    w.box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    Rigidbody* crate = w.body("Crate", {0, 0.5f, 0});
+    w.h.seconds(0.7f);
+    EXPECT_TRUE(crate->IsSleeping());
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
+
+    Rigidbody* pusher = w.body("Pusher", {-4, 0.5f, 0}, 5.f);
+    pusher->setVelocity({8, 0, 0});
+    w.h.seconds(1.f);
+    EXPECT_FALSE(crate->IsSleeping());
+    EXPECT_GT(crate->transform().position().x, 0.5f);
+
+    w.h.seconds(6.f);  // pushed away and at rest again: asleep by Bullet's rule
+    ASSERT_TRUE(crate->IsSleeping());
+    crate->WakeUp();
+    w.h.seconds(1.f);
+    EXPECT_FALSE(crate->IsSleeping());
+    w.h.seconds(1.5f);
+    EXPECT_TRUE(crate->IsSleeping());
+}
+
 TEST(Rigidbody, FreezeAllHoldsItAndReleaseAllLetsItGo) {
     World w;
     Rigidbody* rb = w.body("Crate", {0, 5, 0});
