@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "physics/BulletMath.h"
 #include "physics/Collider.h"
+#include "physics/DynamicsWorld.h"
 #include "physics/PhysicsWorldDetail.h"
 #include "physics/Rigidbody.h"
 #include "physics/StaticMesh.h"
@@ -79,8 +80,8 @@ PhysicsWorld::PhysicsWorld(engine::World& w)
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())),
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                             solver_.get(), config_.get())),
       staticMesh_(std::make_unique<StaticMesh>()),
       triggerSets_(std::make_unique<TriggerSets>()) {
     // Box against box goes through the trigger-set shortcut (Bullet's own
