@@ -37,6 +37,8 @@ void PhysicsWorld::collectContacts(std::vector<Touch>& out) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int k = m->getNumContacts();
         if (k == 0) continue;
+        const Collider* lastA = nullptr;
+        const Collider* lastB = nullptr;
         for (int j = 0; j < k; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > 0.f) continue;
@@ -47,6 +49,11 @@ void PhysicsWorld::collectContacts(std::vector<Touch>& out) {
             const bool swap = c1->id_ < c0->id_;
             Collider* a = swap ? c1 : c0;
             Collider* b = swap ? c0 : c1;
+            // A pair stands for its first point in Bullet's order: the rest of
+            // a manifold's points between the same two colliders add nothing.
+            if (a == lastA && b == lastB) continue;
+            lastA = a;
+            lastB = b;
             p.a = a->id_;
             p.b = b->id_;
             p.ca = a;
@@ -59,8 +66,8 @@ void PhysicsWorld::collectContacts(std::vector<Touch>& out) {
             out.push_back(p);
         }
     }
-    std::sort(out.begin(), out.end(),
-              [](const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Touch& x, const Touch& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
     out.erase(std::unique(out.begin(), out.end(),
                           [](const Touch& x, const Touch& y) { return x.a == y.a && x.b == y.b; }),
               out.end());
