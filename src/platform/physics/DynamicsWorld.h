@@ -2,7 +2,7 @@
 // Bullet's discrete dynamics world, minus work it does for sleeping bodies:
 // it predicts every dynamic body's motion each step (damping included),
 // asleep or not, though a sleeping body stands still with no velocity. On a
-// course with a few dozen resting props that was a twentieth of a ride's
+// course with seven resting barrels that was about a twentieth of a ride's
 // physics step.
 #include <btBulletDynamicsCommon.h>
 
