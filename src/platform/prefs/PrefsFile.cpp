@@ -313,6 +313,18 @@ Opened openDatabase(const fs::path& file, OpenMode mode = OpenMode::ReadWrite) {
             return keep(std::move(f));
         }
         if (auto f = prepareWrites()) return keep(std::move(*f));
+    } else {
+        // The first write into an empty log begins it: it writes the log's
+        // header and syncs it (and the folder, the log being a new file),
+        // two disk syncs that would otherwise stall the frame of the game's
+        // first change (on this machine 1.5-2.5 ms, the ride's first
+        // checkpoint). A write that changes nothing (the schema number put
+        // back as it is) makes them here, while the game loads. If it fails,
+        // the game's first change begins the log as before.
+        rc = sqlite3_exec(db, ("PRAGMA user_version=" + std::to_string(userVersion)).c_str(), nullptr,
+                          nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            spdlog::debug("preferences: beginning the log of {} failed: {}", file.string(), sqlite3_errmsg(db));
     }
 
     conn->skipCheckpointOnClose(false);

@@ -108,6 +108,28 @@ TEST(PrefsStore, AfterAFoldTheGamesNextWriteAppendsToTheLog) {
     }
 }
 
+// The same for the first write after a launch: opening the saved file begins
+// its log (the last close folded the log and removed it), so that write
+// appends too, and the values are all there at the next launch.
+TEST(PrefsStore, OpeningASavedFileBeginsItsLogSoTheFirstWriteAppends) {
+    TempDir dir;
+    {
+        auto store = PrefsStore::open(dir / "prefs.db");
+        store->SetInt("TotalCash", 100);
+    }
+    {
+        auto store = PrefsStore::open(dir / "prefs.db");
+        const std::string before = readBytes(dir / "prefs.db-wal").substr(0, 32);
+        ASSERT_EQ(before.size(), 32u) << "the log was not begun at open";
+        store->SetInt("TotalCash", 250);
+        store->SetString("level_data0", "3,1");
+        EXPECT_EQ(readBytes(dir / "prefs.db-wal").substr(0, 32), before) << "the first write began the log again";
+    }
+    auto store = PrefsStore::open(dir / "prefs.db");
+    EXPECT_EQ(store->GetInt("TotalCash"), 250);
+    EXPECT_EQ(store->GetString("level_data0"), "3,1");
+}
+
 TEST(PrefsStore, EveryReportedWriteSurvivesAKilledProcess) {
     TempDir dir;
     const fs::path file = dir / "prefs.db";
