@@ -1,6 +1,12 @@
 #include "render/MeshRenderer.h"
 
+#include "engine/LoadContext.h"
+#include "engine/World.h"
+
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -141,18 +147,60 @@ std::shared_ptr<const render::Mesh> buildShape(const nlohmann::json& j, LoadCont
     return mesh;
 }
 
+// The meshes of the shapes read so far in this world, by their data: the
+// same shape read again while the first is still drawn (the ghost that rides
+// with the ridden bike's look, a piece placed by several objects) is built
+// once and shared. Only held weakly: a mesh goes when the last renderer
+// drawing it does.
+class ShapeMeshes : public engine::WorldSystem {
+public:
+    explicit ShapeMeshes(engine::World&) {}
+
+    bool find(const std::string& key, render::MeshShape& out) const {
+        const auto it = built_.find(key);
+        if (it == built_.end()) return false;
+        auto mesh = it->second.mesh.lock();
+        auto plain = it->second.plain.lock();
+        if (!mesh || (it->second.hasPlain && !plain)) return false;
+        out.mesh = std::move(mesh);
+        out.setPlainCopy(std::move(plain));
+        return true;
+    }
+    void keep(std::string key, const render::MeshShape& shape) {
+        // Now and then the entries whose meshes are all gone are let go.
+        if (built_.size() >= sweepAt_) {
+            std::erase_if(built_, [](const auto& e) { return e.second.mesh.expired(); });
+            sweepAt_ = std::max<size_t>(64, built_.size() * 2);
+        }
+        const auto plain = shape.plainCopy();
+        built_.insert_or_assign(std::move(key), Entry{shape.mesh, plain, plain != nullptr});
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<const render::Mesh> mesh, plain;
+        bool hasPlain;
+    };
+    std::unordered_map<std::string, Entry> built_;
+    size_t sweepAt_ = 64;
+};
+
 }  // namespace
 
 void engine::FieldCodec<render::MeshShape>::read(const nlohmann::json& j, render::MeshShape& out,
                                                  LoadContext& ctx) {
+    ShapeMeshes& known = ctx.world().system<ShapeMeshes>();
+    std::string key = j.dump();
+    if (known.find(key, out)) return;
     out.mesh = buildShape(j, ctx, 1.f);
     // Round shapes also get a copy with half the segments; a box or a wedge
     // has none to halve.
     const std::string& shape = j["shape"].get_ref<const std::string&>();
     if (shape == "box" || shape == "wedge") {
         out.setPlainCopy(nullptr);
-        return;
+    } else {
+        auto plain = buildShape(j, ctx, 0.5f);
+        out.setPlainCopy(plain->indices.size() < out.mesh->indices.size() ? std::move(plain) : nullptr);
     }
-    auto plain = buildShape(j, ctx, 0.5f);
-    out.setPlainCopy(plain->indices.size() < out.mesh->indices.size() ? std::move(plain) : nullptr);
+    known.keep(std::move(key), out);
 }

@@ -283,3 +283,41 @@ TEST(MeshShapes, RoundShapesCarryAPlainerCopy) {
 }
 
 }  // namespace
+
+// The same shape data (a piece placed twice, the ghost of the ridden bike) is
+// built once and its meshes are shared; other data gets its own; and the
+// world keeps no mesh alive that nothing draws any more.
+TEST(MeshShapes, TheSameShapeDataIsBuiltOnceAndSharedWhileDrawn) {
+    engine::testing::Harness h(testsupport::testOptions());
+    const std::string tyre = R"({"shape": "torus", "radius": 0.3, "tube": 0.06, "segments": 32, "sides": 10})";
+    const std::string other = R"({"shape": "torus", "radius": 0.3, "tube": 0.07, "segments": 32, "sides": 10})";
+    auto object = [](const char* name, const std::string& mesh) {
+        return std::string(R"({"name": ")") + name +
+               R"(", "components": [{"type": "MeshRenderer", "fields": {"mesh": )" + mesh + "}}]}";
+    };
+    auto load = [&](const std::string& objects) {
+        h.world().beginConstruction();
+        engine::SceneLoader::buildScene(h.world(), nlohmann::json::parse(R"({"objects": [)" + objects + "]}"),
+                                        "case.json");
+        h.world().endConstruction();
+    };
+    auto shapeOf = [&](const char* name) { return h.world().FindByPath(name)->GetComponent<render::MeshRenderer>()->mesh; };
+    load(object("Front", tyre) + "," + object("Back", tyre) + "," + object("Thicker", other));
+    render::MeshShape front = shapeOf("Front"), back = shapeOf("Back"), thicker = shapeOf("Thicker");
+    EXPECT_EQ(front.mesh, back.mesh);
+    ASSERT_NE(front.plainCopy(), nullptr);
+    EXPECT_EQ(front.plainCopy(), back.plainCopy());
+    EXPECT_NE(thicker.mesh, front.mesh);
+    // A later load of the same data (the ghost) shares them too.
+    load(object("Ghost", tyre));
+    EXPECT_EQ(shapeOf("Ghost").mesh, front.mesh);
+
+    const std::weak_ptr<const render::Mesh> gone = front.mesh, gonePlain = front.plainCopy();
+    const size_t triangles = front.mesh->triangleCount();
+    for (const char* name : {"Front", "Back", "Thicker", "Ghost"}) h.world().DestroyImmediate(h.world().FindByPath(name));
+    front = back = thicker = {};  // this test's own copies go too
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(gonePlain.expired());
+    load(object("Again", tyre));
+    EXPECT_EQ(shapeOf("Again").mesh->triangleCount(), triangles);
+}
