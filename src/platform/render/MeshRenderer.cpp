@@ -1,14 +1,14 @@
 #include "render/MeshRenderer.h"
 
-#include "engine/LoadContext.h"
-#include "engine/World.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/LoadContext.h"
+#include "engine/World.h"
 
 namespace {
 
