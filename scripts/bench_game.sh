@@ -14,6 +14,10 @@
 # 7, ridden round by round over the courses), and
 # whether every run completed the course. STUNTBIKE=path/to/stuntbike times
 # another binary (e.g. an older build) on the same courses.
+# Every ride starts from an empty data folder, a player's very first ride.
+# SAVED=1 rides as a returning player instead: each course's folder is made
+# once by an untimed ride of it (a best run for the ghost, a preference file
+# from the last launch) and every timed ride gets a fresh copy of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -46,6 +50,11 @@ print(len(find(scene) or []))')
 ride() {
     local n=$1 label=$2; shift 2
     local data="$tmp/data-$label" out ok=yes f
+    if [ -n "${SAVED:-}" ]; then
+        local saved="$tmp/saved-$label"
+        [ -d "$saved" ] || "$game" --headless --autopilot --course "$n" --data-dir "$saved" "$@" >/dev/null 2>&1 || true
+        cp -r "$saved" "$data"
+    fi
     mkdir -p "$data"
     if ! out=$("$game" --headless --autopilot --course "$n" --data-dir "$data" "$@" 2>/dev/null); then ok=no; fi
     f=$(printf '%s\n' "$out" | sed -n 's/.*(\([0-9.]*\)x real time).*/\1/p' | tail -1)
@@ -53,7 +62,7 @@ ride() {
     rm -rf "$data"
 }
 
-echo "game: $game"
+echo "game: $game${SAVED:+ (saved data)}"
 # Round by round, every course once a round: this machine's speed changes
 # from one minute to the next (by up to half), and so it changes for all
 # courses alike.
