@@ -49,8 +49,8 @@ bool samePose(const Vec3& a, const Quat& qa, const Vec3& b, const Quat& qb) {
 }
 
 // A body that enters the world at rest (a course's barrel, say) sleeps once
-// it has stayed at rest this long within its first kSettleWindow seconds,
-// rather than after Bullet's two seconds: otherwise a course's props,
+// it has stayed at rest this long within its first kSettleWindow seconds
+// awake (asleep, the window does not run), rather than after Bullet's two seconds: otherwise a course's props,
 // settling where they stand, make the first two seconds of a ride cost
 // several times a later step. After the window, and for a body that enters
 // moving, Bullet's rule.
